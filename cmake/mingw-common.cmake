@@ -1,0 +1,20 @@
+# Shared by the MinGW-w64 toolchains: Debian's -posix compilers, linked
+# statically so the executables need no MinGW DLL.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "AMD64")
+  set(LUMORA_MINGW_TRIPLE x86_64-w64-mingw32)
+else()
+  set(LUMORA_MINGW_TRIPLE i686-w64-mingw32)
+endif()
+
+set(CMAKE_C_COMPILER ${LUMORA_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${LUMORA_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${LUMORA_MINGW_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${LUMORA_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Tests and benchmarks of this build run under 64-bit Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-exec)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds every preset and runs every test: the core natively and under
+# AddressSanitizer and UBSan, then the Windows build's tests under Wine on a
+# virtual display. Installs what is missing first (Debian 12).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$LUMORA_ROOT"
+
+lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}"
+
+jobs=$(nproc)
+summary=()
+passed_total=0
+failed_total=0
+run_preset() {
+  local preset=$1 log
+  log=$(mktemp)
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  if [ "$preset" != win32-release ]; then
+    local status=0
+    ctest --preset "$preset" "${@:2}" 2>&1 | tee "$log" || status=$?
+    local line total failures
+    line=$(grep -E 'tests failed out of' "$log" | tail -n1)
+    summary+=("$preset: ${line:-no test summary}")
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"${line:-out of 0}")
+    failures=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"${line:-0 tests failed}")
+    passed_total=$((passed_total + total - failures))
+    failed_total=$((failed_total + failures))
+    rm -f "$log"
+    return "$status"
+  fi
+}
+
+trap lumora_stop EXIT
+failed=0
+run_preset linux -j"$jobs" || failed=1
+run_preset linux-sanitize -j"$jobs" || failed=1
+run_preset win32-release
+lumora_start_display
+lumora_start_wine
+# The window tests share one display and keyboard focus: one at a time.
+run_preset win64 -j1 || failed=1
+
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+echo "tests: $passed_total passed, $failed_total failed"
+exit "$failed"
