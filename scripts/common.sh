@@ -47,8 +47,27 @@ lumora_start_wine() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
   "$WINE64" wineboot -i >/dev/null 2>&1
+  # A virtual desktop: Wine draws the title bars and manages activation
+  # itself, the same with or without a window manager.
+  "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1000 /f \
+    >/dev/null 2>&1
+  lumora_add_marlett
   "$WINESERVER" -w
-  "$WINESERVER" -p
+  "$WINESERVER" -p >/dev/null 2>&1
+}
+
+# The title-bar buttons are drawn with Marlett; take only that font from
+# Debian's Wine fonts (its Tahoma would draw Persian unjoined).
+lumora_add_marlett() {
+  local cache=$LUMORA_ROOT/build/cache
+  if [ ! -f "$cache/marlett.ttf" ]; then
+    mkdir -p "$cache/fonts-wine"
+    (cd "$cache" && apt-get download fonts-wine >/dev/null 2>&1) || return 0
+    dpkg-deb -x "$cache"/fonts-wine_*.deb "$cache/fonts-wine"
+    cp "$cache/fonts-wine/usr/share/wine/fonts/marlett.ttf" "$cache/marlett.ttf"
+  fi
+  cp "$cache/marlett.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
 }
 
 lumora_stop() {

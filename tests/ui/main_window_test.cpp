@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../core/fake_window.h"
+#include "main_window_fixture.h"
+#include "tags/catalogue.h"
+#include "tags/generation.h"
+
+namespace lumora::testing {
+namespace {
+
+std::wstring Wide(std::u16string_view text) { return ToWide(text); }
+
+// What the core, already trusted on its own, gives for the same inputs.
+std::wstring CoreOutput(const std::wstring& title, const std::wstring& separator,
+                        const std::set<int>& rows) {
+  FakeWindow fake;
+  fake.title = FromWide(title);
+  fake.separator = FromWide(separator);
+  fake.selected = rows;
+  RunGenerationCommand(fake);
+  return ToWide(fake.output);
+}
+
+using StartUp = MainWindowTest;
+
+TEST_F(StartUp, ShowsTheCatalogueUnselectedAndFocusesTheSeparatorBox) {
+  HWND list = Control(kList1);
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), kCategoryCount);
+  for (int row = 0; row < kCategoryCount; ++row) {
+    wchar_t text[64];
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(text, Wide(DisplayText(row))) << row;
+    EXPECT_FALSE(RowSelected(row)) << row;
+  }
+  EXPECT_EQ(Text(kText2), L",");
+  EXPECT_EQ(FocusedId(), kText2);
+  EXPECT_EQ(Text(kText1), L"");
+  EXPECT_EQ(Text(kText3), L"");
+  EXPECT_FALSE(AllTicked());
+  EXPECT_EQ(WindowText(window_), L"Lumora");
+}
+
+using AllBox = MainWindowTest;
+
+TEST_F(AllBox, SelectsAndDeselectsEveryRowWithoutFollowingTheList) {
+  Click(Control(kCheck1));
+  EXPECT_TRUE(AllTicked());
+  for (int row = 0; row < kCategoryCount; ++row) EXPECT_TRUE(RowSelected(row)) << row;
+
+  // A row deselected by hand leaves the box ticked; the next click clears all.
+  SendMessageW(Control(kList1), LB_SETSEL, FALSE, 4);
+  EXPECT_TRUE(AllTicked());
+  Click(Control(kCheck1));
+  EXPECT_FALSE(AllTicked());
+  for (int row = 0; row < kCategoryCount; ++row) EXPECT_FALSE(RowSelected(row)) << row;
+
+  Click(Control(kCheck1));
+  for (int row = 0; row < kCategoryCount; ++row) EXPECT_TRUE(RowSelected(row)) << row;
+}
+
+TEST_F(AllBox, StaysUntickedWhenEveryRowIsSelectedByHandAndSpaceToggles) {
+  SendMessageW(Control(kList1), LB_SETSEL, TRUE, -1);
+  EXPECT_FALSE(AllTicked());
+  SetFocus(Control(kCheck1));
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(AllTicked());
+  for (int row = 0; row < kCategoryCount; ++row) EXPECT_TRUE(RowSelected(row)) << row;
+  PressKey(VK_SPACE);
+  EXPECT_FALSE(AllTicked());
+  EXPECT_EQ(SendMessageW(Control(kList1), LB_GETSELCOUNT, 0, 0), 0);
+}
+
+// Selects a row with a real click, scrolling it into view first.
+void ClickRow(HWND list, int row) {
+  SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+  RECT item;
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  POINT centre{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(list, &centre);
+  ClickAt(centre);
+}
+
+struct AddCase {
+  const char* name;
+  std::wstring title;
+  std::wstring separator;
+  std::set<int> rows;
+};
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
+class AddButton : public MainWindowTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(AddButton, WritesWhatTheCoreGivesAndReplacesItOnTheNextClick) {
+  const AddCase& c = GetParam();
+  Click(Control(kText1));
+  TypeText(c.title);
+  SetFocus(Control(kText2));
+  PressKey(VK_BACK);
+  TypeText(c.separator);
+  for (int row : c.rows) ClickRow(Control(kList1), row);
+  ASSERT_EQ(Text(kText1), c.title);
+  ASSERT_EQ(Text(kText2), c.separator);
+
+  Click(Control(kCommand1));
+  const std::wstring expected = CoreOutput(c.title, c.separator, c.rows);
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(Text(kText3), expected);
+  Click(Control(kCommand1));
+  EXPECT_EQ(Text(kText3), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, AddButton,
+    ::testing::Values(AddCase{"SongsComma", L"Title", L",", {3}},
+                      AddCase{"SeveralRowsPersianTitle", L"بازي جديد", L"،", {12, 0, 5}},
+                      AddCase{"PlusWithHeadingRow", L" a b ", L"+", {2, 17, 20}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CheckCase {
+  const char* name;
+  std::wstring title;
+  std::wstring separator;
+  bool selectRow;
+  std::u16string_view message;
+  bool exclamation;
+  int focusAfter;
+};
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedCheck : public MainWindowTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(FailedCheck, ShowsTheRealMessageBoxThenMovesTheFocus) {
+  const CheckCase& c = GetParam();
+  SetText(kText1, c.title);
+  SetText(kText2, c.separator);
+  if (c.selectRow) SendMessageW(Control(kList1), LB_SETSEL, TRUE, 7);
+  SetText(kText3, L"old tags,");
+  SetFocus(Control(kText2));
+
+  MessageBoxCloser closer;
+  Click(Control(kCommand1));
+  const SeenMessageBox box = closer.Wait();
+  Pump();
+
+  ASSERT_TRUE(box.shown);
+  EXPECT_EQ(box.caption, L"Lumora");
+  EXPECT_EQ(box.text, ToWide(c.message));
+  EXPECT_EQ(box.owner, window_);
+  if (c.exclamation) {
+    EXPECT_EQ(box.icon, LoadIconW(nullptr, IDI_EXCLAMATION));
+  } else {
+    EXPECT_EQ(box.icon, nullptr);
+  }
+  EXPECT_EQ(Text(kText3), L"");
+  EXPECT_EQ(FocusedId(), c.focusAfter);
+  EXPECT_EQ(Text(kText1), c.title);
+  EXPECT_EQ(Text(kText2), c.separator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, FailedCheck,
+    ::testing::Values(
+        CheckCase{"NoTitleNoSeparator", L"", L"", false, kMessageNoTitle, true, kText1},
+        CheckCase{"TitleOfSpaces", L"   ", L",", true, kMessageNoTitle, true, kText1},
+        CheckCase{"SeparatorOfOneSpace", L"t", L" ", true, kMessageNoSeparator, true, kText2},
+        CheckCase{"NoRowSelected", L"t", L",", false, kMessageNoCategory, false, kList1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, HeadingRowAloneEmptiesTheOutputWithoutAMessage) {
+  SetText(kText1, L"t");
+  SetText(kText3, L"old");
+  SendMessageW(Control(kList1), LB_SETSEL, TRUE, kHeadingRow);
+  Click(Control(kCommand1));
+  EXPECT_EQ(Text(kText3), L"");
+  EXPECT_EQ(FindThreadWindow(GetCurrentThreadId(), L"#32770"), nullptr);
+}
+
+// Enter presses Add from every control that is not a push button.
+class EnterKey : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EnterKey, PressesAddFromTheFocusedControl) {
+  SetText(kText1, L"t");
+  SendMessageW(Control(kList1), LB_SETSEL, TRUE, 9);
+  SetText(kText3, L"typed");
+  SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(GetParam())), TRUE);
+  ASSERT_EQ(FocusedId(), GetParam());
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Text(kText3), CoreOutput(L"t", L",", {9}));
+  EXPECT_FALSE(AllTicked());
+  EXPECT_EQ(FocusedId(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, EnterKey,
+                         ::testing::Values(kText2, kText1, kText3, kList1, kCheck1),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+TEST_F(MainWindowTest, CtrlEnterStartsALineInTheOutputBox) {
+  SetText(kText3, L"ab");
+  SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(kText3)), TRUE);
+  PressKey(VK_END, {VK_CONTROL});
+  PressKey(VK_RETURN, {VK_CONTROL});
+  EXPECT_EQ(Text(kText3), L"ab\r\n");
+  EXPECT_EQ(FindThreadWindow(GetCurrentThreadId(), L"#32770"), nullptr);
+}
+
+TEST_F(MainWindowTest, EnterOnAFocusedPushButtonPressesThatButton) {
+  SetText(kText1, L"t");
+  SendMessageW(Control(kList1), LB_SETSEL, TRUE, 9);
+  SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(kCommand1)), TRUE);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(Text(kText3), CoreOutput(L"t", L",", {9}));
+}
+
+// Escape closes nothing and changes nothing, whichever control has the focus.
+TEST_F(MainWindowTest, EscapeDoesNothingAnywhere) {
+  SetText(kText1, L"t");
+  SetText(kText3, L"kept");
+  for (int id : {kText2, kText1, kText3, kCommand1, kList1, kCheck1, kCommand2, kCommand3}) {
+    SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(id)), TRUE);
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(IsWindow(window_)) << id;
+    EXPECT_TRUE(IsWindowVisible(window_)) << id;
+    EXPECT_EQ(FocusedId(), id);
+  }
+  EXPECT_EQ(Text(kText3), L"kept");
+  EXPECT_EQ(Text(kText1), L"t");
+  MSG quit;
+  EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+TEST_F(MainWindowTest, TabVisitsTheControlsInOrderBothWays) {
+  const std::vector<int> order{kText2,  kText1,  kText3,    kCommand1, kList1,
+                               kCheck1, kCommand2, kCommand3, kText2};
+  ASSERT_EQ(FocusedId(), kText2);
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusedId(), order[i]) << i;
+  }
+  for (std::size_t i = order.size() - 1; i > 0; --i) {
+    PressKey(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(FocusedId(), order[i - 1]) << i;
+  }
+}
+
+TEST_F(MainWindowTest, SeparatorBoxHoldsOneCharacter) {
+  Click(Control(kText2));
+  PressKey(VK_END);
+  TypeText(L"x");
+  EXPECT_EQ(Text(kText2), L",");
+  PressKey(VK_BACK);
+  EXPECT_EQ(Text(kText2), L"");
+  TypeText(L"+-");
+  EXPECT_EQ(Text(kText2), L"+");
+}
+
+TEST_F(MainWindowTest, SpaceTogglesTheFocusedRowOnly) {
+  SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(kList1)), TRUE);
+  PressKey(VK_DOWN);
+  PressKey(VK_DOWN);
+  EXPECT_EQ(SendMessageW(Control(kList1), LB_GETSELCOUNT, 0, 0), 0);
+  PressKey(VK_SPACE);
+  const int caret = static_cast<int>(SendMessageW(Control(kList1), LB_GETCARETINDEX, 0, 0));
+  EXPECT_TRUE(RowSelected(caret));
+  EXPECT_EQ(SendMessageW(Control(kList1), LB_GETSELCOUNT, 0, 0), 1);
+  PressKey(VK_SPACE);
+  EXPECT_EQ(SendMessageW(Control(kList1), LB_GETSELCOUNT, 0, 0), 0);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoopWithoutAQuestion) {
+  PressKey(VK_F4, {VK_MENU});
+  EXPECT_FALSE(IsWindow(window_));
+  MSG quit;
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_EQ(FindThreadWindow(GetCurrentThreadId(), L"#32770"), nullptr);
+}
+
+TEST_F(MainWindowTest, CanBeMinimizedButNotMaximizedOrResized) {
+  const LONG style = GetWindowLongW(window_, GWL_STYLE);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  ShowWindow(window_, SW_MINIMIZE);
+  Pump();
+  EXPECT_TRUE(IsIconic(window_));
+  ShowWindow(window_, SW_RESTORE);
+  Pump();
+  EXPECT_FALSE(IsIconic(window_));
+}
+
+}  // namespace
+}  // namespace lumora::testing

@@ -1,0 +1,20 @@
+// The Help window: how to use Lumora, and a Close button.
+#pragma once
+
+#include <windows.h>
+
+namespace lumora {
+
+// Close is both the default and the cancel button, so it carries IDCANCEL:
+// Escape and Enter both press it.
+enum HelpControl : int { kHelpLabel1 = 100, kHelpCommand1 = IDCANCEL };
+
+inline constexpr wchar_t kHelpClass[] = L"LumoraHelp";
+inline constexpr int kHelpClientWidth = 330;
+inline constexpr int kHelpClientHeight = 114;
+
+// Builds a new Help window and returns once it has been closed; `blocked`
+// takes no input meanwhile.
+void ShowHelpWindow(HINSTANCE instance, HWND blocked);
+
+}  // namespace lumora
