@@ -40,21 +40,28 @@ lumora_start_display() {
   export DISPLAY=":$display_number"
 }
 
-# Makes a fresh private prefix (about ten seconds) and keeps its server up.
+# Makes a private prefix (about ten seconds) and keeps its server up.
+# `lumora_start_wine fresh` starts from a new one, as every test run does.
 lumora_start_wine() {
   export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEPREFIX=${WINEPREFIX:-$LUMORA_ROOT/build/wineprefix}
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  "$WINE64" wineboot -i >/dev/null 2>&1
-  # A virtual desktop: Wine draws the title bars and manages activation
-  # itself, the same with or without a window manager.
-  "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1000 /f \
-    >/dev/null 2>&1
-  lumora_add_marlett
-  "$WINESERVER" -w
+  [ "${1:-}" = fresh ] && rm -rf "$WINEPREFIX"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    "$WINE64" wineboot -i >/dev/null 2>&1
+    lumora_add_marlett
+    "$WINESERVER" -w
+  fi
+  # The server and Wine's services must not hold our output pipes open.
   "$WINESERVER" -p >/dev/null 2>&1
+}
+
+# Puts every window of the prefix in a virtual desktop: Wine then draws the
+# title bars and manages activation itself, with or without a window manager.
+lumora_use_virtual_desktop() {
+  "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$1" /f \
+    >/dev/null 2>&1
 }
 
 # The title-bar buttons are drawn with Marlett; take only that font from

@@ -39,7 +39,8 @@ run_preset linux -j"$jobs" || failed=1
 run_preset linux-sanitize -j"$jobs" || failed=1
 run_preset win32-release
 lumora_start_display
-lumora_start_wine
+lumora_start_wine fresh
+lumora_use_virtual_desktop 1280x1000
 # The window tests share one display and keyboard focus: one at a time.
 run_preset win64 -j1 || failed=1
 
