@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}"
-cmake --preset win64 -DLUMORA_TESTS=OFF >/dev/null
+cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target Lumora -j"$(nproc)"
 exe=$LUMORA_ROOT/build/win64/Lumora.exe
 

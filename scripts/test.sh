@@ -16,7 +16,11 @@ run_preset() {
   local preset=$1 log
   log=$(mktemp)
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
+  if [ "$preset" = win32-release ]; then
+    cmake --preset "$preset" >/dev/null
+  else
+    cmake --preset "$preset" -DLUMORA_TESTS=ON >/dev/null
+  fi
   cmake --build --preset "$preset" -j"$jobs"
   if [ "$preset" != win32-release ]; then
     local status=0
