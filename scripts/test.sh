@@ -22,6 +22,7 @@ run_preset() {
     cmake --preset "$preset" -DLUMORA_TESTS=ON >/dev/null
   fi
   cmake --build --preset "$preset" -j"$jobs"
+  [ "$preset" = win32-release ] && cmake --build --preset "$preset" --target package >/dev/null
   if [ "$preset" != win32-release ]; then
     local status=0
     ctest --preset "$preset" "${@:2}" 2>&1 | tee "$log" || status=$?

@@ -15,6 +15,12 @@ bool IsBlank(std::u16string_view text) {
 
 }  // namespace
 
+void AppendBlock(std::u16string& tagText, std::u16string_view block,
+                 std::u16string_view separator) {
+  if (!tagText.empty() && !block.empty() && !tagText.ends_with(separator)) tagText += separator;
+  tagText += block;
+}
+
 void RunGenerationCommand(WindowOperations& window) {
   // Emptied before any check, so a failed check never leaves old tags behind
   // and a new run replaces the previous text instead of adding to it.
@@ -41,13 +47,7 @@ void RunGenerationCommand(WindowOperations& window) {
   for (int index = 0; index < kCategoryCount; ++index) {
     const std::optional<std::u16string_view> keywords = KeywordTemplate(index);
     if (!keywords || !window.IsSelected(index)) continue;
-    const std::u16string block = AddNameToTag(window, *keywords, kItemSeparator);
-    // A block that lost its trailing separator (the separator is "+") would
-    // otherwise fuse its last tag with the first tag of the next block.
-    if (!tagText.empty() && !block.empty() && !tagText.ends_with(separator)) {
-      tagText += separator;
-    }
-    tagText += block;
+    AppendBlock(tagText, AddNameToTag(window, *keywords, kItemSeparator), separator);
   }
   window.SetOutputText(tagText);
 }

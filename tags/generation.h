@@ -2,6 +2,7 @@
 // category into the output box.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "tags/window_operations.h"
@@ -18,6 +19,12 @@ inline constexpr std::u16string_view kMessageNoCategory =
 
 // The "+" that separates template items; also what the builder trims.
 inline constexpr std::u16string_view kItemSeparator = u"+";
+
+// Appends one category's tag block to the tag text. A block that lost its
+// trailing separator (the separator "+") gets it back between blocks, so the
+// last tag of one category never fuses with the first tag of the next.
+void AppendBlock(std::u16string& tagText, std::u16string_view block,
+                 std::u16string_view separator);
 
 // Runs one press of the Add button against the window.
 void RunGenerationCommand(WindowOperations& window);

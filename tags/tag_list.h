@@ -3,10 +3,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tags/window_operations.h"
 
 namespace lumora {
+
+// The non-empty "+"-separated items of a keyword template, in order and
+// unchanged (spaces and repeats kept): one per tag.
+std::vector<std::u16string_view> KeptItems(std::u16string_view keywords);
 
 // For every non-empty "+"-separated item of sTemplateTagsList appends
 // "item title separator", reading the title and then the separator from the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,6 +199,46 @@ TEST_F(ReleaseResources, ManifestAsksForCommonControlsSixAndNothingElse) {
   for (std::string_view absent : {"Lumora", "trustInfo", "requestedExecutionLevel", "dpiAware",
                                   "dpiAwareness", "compatibility", "supportedOS"}) {
     EXPECT_EQ(manifest.find(absent), manifest.npos) << absent;
+  }
+}
+
+// The unpacked release zip, named by LUMORA_PACKAGE_DIR.
+TEST(Package, HoldsBothProgramsAndAReadMeWithTheirVersionRecords) {
+  const char* where = std::getenv("LUMORA_PACKAGE_DIR");
+  if (where == nullptr) GTEST_SKIP() << "run through the ReleasePackage test";
+  const std::string folder = std::string(where) + "\\Lumora-1.00-win32";
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    if (found.cFileName[0] != '.') files.emplace_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Lumora.exe", "README.txt", "lumora-tags.exe"}));
+
+  for (const std::wstring name : {L"Lumora", L"lumora-tags"}) {
+    const std::wstring path = std::wstring(folder.begin(), folder.end()) + L"\\" + name + L".exe";
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION);
+    ASSERT_NE(found, nullptr);
+    const VersionNode root = ParseNode(
+        {static_cast<const char*>(LockResource(LoadResource(module, found))),
+         SizeofResource(module, found)});
+    ASSERT_FALSE(root.children.empty());
+    ASSERT_EQ(root.children[0].children.size(), 1u);
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (const VersionNode& entry : root.children[0].children[0].children) {
+      entries.emplace_back(entry.key, Text(entry.value));
+    }
+    const std::vector<std::pair<std::wstring, std::wstring>> expected{
+        {L"ProductName", L"Lumora"},  {L"FileVersion", L"1.00"}, {L"ProductVersion", L"1.00"},
+        {L"InternalName", name},      {L"OriginalFilename", name + L".exe"}};
+    EXPECT_EQ(entries, expected);
+    FreeLibrary(module);
   }
 }
 

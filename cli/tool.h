@@ -1,0 +1,20 @@
+// lumora-tags: Lumora's tag generation on the command line. The command line
+// is its window and standard error its message box.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace lumora::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCheckFailed = 1;  // a check of the Add command failed
+inline constexpr int kExitUsage = 2;        // bad options, categories or UTF-8
+
+// Runs the tool on UTF-8 arguments (without the program name); reads titles
+// for --batch from `in` unless a file is named.
+int RunTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+            std::ostream& err);
+
+}  // namespace lumora::cli

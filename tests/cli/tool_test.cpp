@@ -1,0 +1,239 @@
+// lumora-tags from a table of command lines, against what the core (already
+// trusted on its own) gives for the same inputs.
+#include "cli/tool.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "../core/fake_window.h"
+#include "cli/utf8.h"
+#include "tags/catalogue.h"
+#include "tags/generation.h"
+
+namespace lumora::cli {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = RunTool(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string U8(std::u16string_view text) { return EncodeUtf8(text); }
+
+// The Add command's own result for these inputs: tag text, or the message.
+lumora::testing::FakeWindow Core(const std::string& title, const std::string& separator,
+                                 std::set<int> rows) {
+  lumora::testing::FakeWindow window;
+  window.title = *DecodeUtf8(title);
+  window.separator = *DecodeUtf8(separator);
+  window.selected = std::move(rows);
+  RunGenerationCommand(window);
+  return window;
+}
+
+std::set<int> AllRows() {
+  std::set<int> rows;
+  for (int i = 0; i < kCategoryCount; ++i) rows.insert(i);
+  return rows;
+}
+
+struct SameAsCore {
+  const char* name;
+  std::vector<std::string> args;
+  std::string title, separator;
+  std::set<int> rows;
+};
+void PrintTo(const SameAsCore& c, std::ostream* os) { *os << c.name; }
+
+class Generation : public ::testing::TestWithParam<SameAsCore> {};
+
+// Tag text on standard output, or the Persian message on standard error with
+// status 1, exactly as the window would show them.
+TEST_P(Generation, GivesWhatTheWindowGives) {
+  const SameAsCore& c = GetParam();
+  const ToolRun run = Tool(c.args);
+  const auto core = Core(c.title, c.separator, c.rows);
+  if (core.messages.empty()) {
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_EQ(run.out, U8(core.output) + "\n");
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_EQ(run.status, kExitCheckFailed);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, U8(core.messages[0].text) + "\n");
+  }
+}
+
+const std::string kGames = "بازي";
+const std::string kFilms = "فيلم";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Generation,
+    ::testing::Values(
+        SameAsCore{"OneIndex", {"--title", "t", "--category", "3"}, "t", ",", {3}},
+        SameAsCore{"ShortOptionsAndPlus", {"-t", "t", "-c", "0,1", "-s", "+"}, "t", "+", {0, 1}},
+        SameAsCore{"AttachedValues", {"--title=t", "-c2", "-s-", "--category=20"}, "t", "-", {2, 20}},
+        SameAsCore{"ByDisplayText", {"-t", kGames, "-c", kFilms, "-c", "9"}, kGames, ",", {2, 9}},
+        SameAsCore{"AllAsTheAllBox", {"-t", "title", "--all"}, "title", ",", AllRows()},
+        SameAsCore{"ClusteredShortOptions", {"-at", "x"}, "x", ",", AllRows()},
+        SameAsCore{"HeadingRowAlone", {"-t", "t", "-c", "17"}, "t", ",", {17}},
+        SameAsCore{"TitleKeepsItsSpaces", {"-t", " a b ", "-c", "15"}, " a b ", ",", {15}},
+        SameAsCore{"NoTitle", {"-c", "3"}, "", ",", {3}},
+        SameAsCore{"TitleOfSpaces", {"-t", "   ", "-s", "", "-c", "3"}, "   ", "", {3}},
+        SameAsCore{"EmptySeparator", {"-t", "t", "-s", "", "-c", "3"}, "t", "", {3}},
+        SameAsCore{"SeparatorOfOneSpace", {"-t", "t", "-s", " ", "-c", "3"}, "t", " ", {3}},
+        SameAsCore{"NoCategory", {"-t", "t"}, "t", ",", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Refused {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::string says;  // part of the message on standard error
+};
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+class UsageErrors : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(UsageErrors, AreRefusedWithStatusTwo) {
+  const Refused& c = GetParam();
+  const ToolRun run = Tool(c.args, c.input);
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, UsageErrors,
+    ::testing::Values(
+        Refused{"UnknownIndex", {"-t", "t", "-c", "21"}, "", "unknown category '21'"},
+        Refused{"UnknownName", {"-t", "t", "-c", "games"}, "", "unknown category 'games'"},
+        Refused{"EmptyListItem", {"-t", "t", "-c", "1,,2"}, "", "unknown category ''"},
+        Refused{"TwoCharacterSeparator", {"-t", "t", "-s", ",,", "-c", "1"}, "", "one character"},
+        Refused{"SeparatorOutsideOneUnit", {"-t", "t", "-s", "\xF0\x9F\x98\x80", "-c", "1"}, "",
+                "one character"},
+        Refused{"TitleOfTwoLines", {"-t", "a\nb", "-c", "1"}, "", "one line"},
+        Refused{"MalformedTitle", {"-t", "\xC3\x28", "-c", "1"}, "", "malformed UTF-8"},
+        Refused{"OverlongSlash", {"-t", "\xC0\xAF", "-c", "1"}, "", "malformed UTF-8"},
+        Refused{"EncodedSurrogate", {"-t", "\xED\xA0\x80", "-c", "1"}, "", "malformed UTF-8"},
+        Refused{"MalformedCategory", {"-t", "t", "-c", "\xFF"}, "", "malformed UTF-8"},
+        Refused{"MalformedBatchInput", {"-b", "-c", "1"}, "ok\n\xE2\x82\n", "malformed UTF-8"},
+        Refused{"UnknownOption", {"--colour"}, "", "unknown option '--colour'"},
+        Refused{"UnknownShortOption", {"-x"}, "", "unknown option '-x'"},
+        Refused{"MissingArgument", {"-c", "1", "--title"}, "", "needs an argument"},
+        Refused{"ArgumentToAFlag", {"--all=yes"}, "", "takes no argument"},
+        Refused{"StrayArgument", {"-t", "t", "rm"}, "", "unexpected argument 'rm'"},
+        Refused{"UnknownFormat", {"-t", "t", "-f", "xml"}, "", "unknown format"},
+        Refused{"NegativeLimit", {"-t", "t", "-m", "-3"}, "", "whole number"},
+        Refused{"TitleWithBatch", {"-b", "-t", "t"}, "", "do not go together"},
+        Refused{"LinesWithBatch", {"-b", "-f", "lines"}, "", "--format text or json"},
+        Refused{"MissingBatchFile", {"--batch=/nonexistent/titles", "-c", "1"}, "", "cannot read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Information, HelpVersionAndList) {
+  EXPECT_EQ(Tool({"--version"}).out, "lumora-tags 1.00\n");
+  const ToolRun help = Tool({"-h"});
+  EXPECT_EQ(help.status, kExitOk);
+  EXPECT_TRUE(help.out.starts_with("Usage: lumora-tags"));
+  for (const char* option : {"--title", "--separator", "--category", "--all", "--list", "--batch",
+                             "--format", "--unique", "--max-chars", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  std::istringstream list(Tool({"--list"}).out);
+  const int tags[] = {35, 25, 34, 18, 19, 12, 14, 15, 25, 13, 14, 17, 16, 14, 20, 14, 15, 0, 21, 15, 16};
+  std::string line;
+  for (int index = 0; index < kCategoryCount; ++index) {
+    ASSERT_TRUE(std::getline(list, line));
+    EXPECT_EQ(line, std::to_string(index) + "\t" + std::to_string(tags[index]) + "\t" +
+                        U8(DisplayText(index)));
+  }
+  EXPECT_FALSE(std::getline(list, line));
+}
+
+TEST(Formats, LinesGiveOneTagEachAndJsonAnEscapedArray) {
+  const ToolRun lines = Tool({"-t", "t", "-c", "9", "-f", "lines"});
+  EXPECT_EQ(lines.status, kExitOk);
+  EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 13);
+  EXPECT_TRUE(lines.out.starts_with("دانلود خبر t\nخبر جديد درباره  t\n"));
+
+  const ToolRun json = Tool({"-t", "a\"b\\", "-c", "15", "-f", "json", "-s", "+"});
+  EXPECT_EQ(json.status, kExitOk);
+  EXPECT_TRUE(json.out.starts_with("[\"کليد a\\\"b\\\\\",\"کليد جديد آنتي ويروس a\\\"b\\\\\","));
+  EXPECT_TRUE(json.out.ends_with("\"]\n"));
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), ','), 13);
+  EXPECT_EQ(Tool({"-t", "\t", "-c", "9", "-f", "json"}).out.find('\t'), std::string::npos);
+}
+
+TEST(Unique, DropsRepeatsKeepingTheFirstAcrossCategories) {
+  // Row 7 repeats two keywords; rows 2 and 10 share "دانلود" with others.
+  const ToolRun pictures = Tool({"-t", "t", "-c", "7", "-u", "-f", "lines"});
+  EXPECT_EQ(std::count(pictures.out.begin(), pictures.out.end(), '\n'), 13);
+  const ToolRun all = Tool({"-t", "t", "-a", "-u", "-f", "lines"});
+  std::istringstream tags(all.out);
+  std::set<std::string> seen;
+  std::string tag;
+  while (std::getline(tags, tag)) EXPECT_TRUE(seen.insert(tag).second) << tag;
+  EXPECT_LT(seen.size(), 372u);
+  // The text keeps the window's joining rules.
+  const ToolRun text = Tool({"-t", "t", "-c", "4", "-u", "-s", "+"});
+  EXPECT_EQ(text.out.find("++"), std::string::npos);
+  EXPECT_NE(text.out.back(), '+');
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '+'), 14);
+}
+
+// Whole tags in order while the text fits, and a word on what was left out.
+TEST(MaxChars, KeepsWholeTagsAtItsEdges) {
+  const std::u16string full = Core("t", ",", {9}).output;  // 13 tags, ends with ","
+  const std::size_t firstTag = full.find(u',') + 1;
+  struct Edge {
+    std::size_t limit;
+    std::size_t kept;
+  };
+  for (const Edge& edge : {Edge{full.size() + 5, 13}, Edge{full.size(), 13},
+                           Edge{full.size() - 1, 12}, Edge{firstTag, 1}, Edge{firstTag - 1, 0},
+                           Edge{0, 0}}) {
+    SCOPED_TRACE(edge.limit);
+    const ToolRun run = Tool({"-t", "t", "-c", "9", "-m", std::to_string(edge.limit)});
+    EXPECT_EQ(run.status, kExitOk);
+    const std::u16string text = *DecodeUtf8(run.out.substr(0, run.out.size() - 1));
+    EXPECT_LE(text.size(), edge.limit);
+    EXPECT_TRUE(full.starts_with(text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), u','), static_cast<long>(edge.kept));
+    if (edge.kept == 13) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(std::to_string(13 - edge.kept) + " of 13 tags left out"),
+                std::string::npos);
+    }
+  }
+  // With "+" the cut text still does not end with the separator.
+  const ToolRun plus = Tool({"-t", "t", "-c", "0,1", "-s", "+", "-m", "400"});
+  EXPECT_NE(plus.out[plus.out.size() - 2], '+');
+}
+
+TEST(Batch, OneResultPerTitleLine) {
+  const ToolRun run = Tool({"--batch", "-c", "3,5"}, "first\r\n\nsecond title\nlast");
+  EXPECT_EQ(run.status, kExitCheckFailed);
+  EXPECT_EQ(run.out, U8(Core("first", ",", {3, 5}).output) + "\n\n" +
+                         U8(Core("second title", ",", {3, 5}).output) + "\n" +
+                         U8(Core("last", ",", {3, 5}).output) + "\n");
+  EXPECT_EQ(run.err, "line 2: " + U8(kMessageNoTitle) + "\n");
+
+  const ToolRun json = Tool({"-b", "-c", "9", "-f", "json", "-s", "+"}, "a\nb\n");
+  EXPECT_EQ(json.status, kExitOk);
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2);
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '['), 2);
+}
+
+}  // namespace
+}  // namespace lumora::cli
