@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
-lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}"
+lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
+  clang libclang-rt-14-dev clang-tidy cppcheck
 
 jobs=$(nproc)
 summary=()
@@ -42,6 +43,30 @@ trap lumora_stop EXIT
 failed=0
 run_preset linux -j"$jobs" || failed=1
 run_preset linux-sanitize -j"$jobs" || failed=1
+
+echo "== static analysis: clang-tidy on the portable code, cppcheck on all of it"
+if clang-tidy -p build/linux --quiet --extra-arg=-Wno-unknown-warning-option \
+    tags/*.cpp cli/*.cpp >build/clang-tidy.log 2>&1 &&
+  cppcheck --enable=warning,performance,portability --std=c++20 --error-exitcode=1 \
+    --inline-suppr --quiet -I . tags cli ui; then
+  summary+=("analysis: clean")
+else
+  grep -E "warning:|error:" build/clang-tidy.log || true
+  summary+=("analysis: FAILED")
+  failed=1
+fi
+
+echo "== fuzzing AddNameToTag and the Add command for 30 seconds"
+cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/fuzz -j"$jobs" >/dev/null
+if build/fuzz/fuzz_tags -max_total_time=30 -max_len=600 -print_final_stats=1 \
+    >build/fuzz.log 2>&1; then
+  summary+=("fuzz: $(grep -oE 'Done [0-9]+ runs' build/fuzz.log), no failure")
+else
+  tail -n 30 build/fuzz.log
+  summary+=("fuzz: FAILED")
+  failed=1
+fi
 run_preset win32-release
 lumora_start_display
 lumora_start_wine fresh

@@ -3,6 +3,7 @@
 #include "tags/catalogue.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace lumora {
 namespace {
@@ -79,14 +80,20 @@ constexpr std::array<CategoryRow, kCategoryCount> kRows{{
 }};
 // clang-format on
 
-}  // namespace
-
-std::u16string_view DisplayText(int categoryIndex) {
-  return kRows.at(static_cast<std::size_t>(categoryIndex)).displayText;
+// Callers take indexes from list positions, always in range; anything else
+// is a programming error that stops the program rather than read past the
+// table.
+const CategoryRow& Row(int categoryIndex) {
+  if (categoryIndex < 0 || categoryIndex >= kCategoryCount) std::abort();
+  return kRows[static_cast<std::size_t>(categoryIndex)];
 }
 
+}  // namespace
+
+std::u16string_view DisplayText(int categoryIndex) { return Row(categoryIndex).displayText; }
+
 std::optional<std::u16string_view> KeywordTemplate(int categoryIndex) {
-  return kRows.at(static_cast<std::size_t>(categoryIndex)).keywordTemplate;
+  return Row(categoryIndex).keywordTemplate;
 }
 
 }  // namespace lumora

@@ -64,6 +64,31 @@ LRESULT CALLBACK OutputBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+// The separator box holds one UTF-16 code unit, so a character made of two (a
+// surrogate pair, such as an emoji) cannot fit: it is refused whole, never
+// leaving half a pair behind, whether typed or pasted.
+bool StartsWithSurrogate(HWND box) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(box)) return false;
+  bool surrogate = false;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+      surrogate = IS_HIGH_SURROGATE(text[0]) || IS_LOW_SURROGATE(text[0]);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return surrogate;
+}
+
+LRESULT CALLBACK SeparatorBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR) {
+  const bool refused = (message == WM_CHAR && (IS_HIGH_SURROGATE(wParam) || IS_LOW_SURROGATE(wParam))) ||
+                       (message == WM_UNICHAR && wParam > 0xFFFF && wParam != UNICODE_NOCHAR) ||
+                       (message == WM_PASTE && StartsWithSurrogate(hwnd));
+  if (refused) return 0;
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // The logo, decoded by OLE from the GIF in the resources.
 IPicture* LoadLogo(HINSTANCE instance) {
   HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(LUMORA_LOGO_GIF), RT_RCDATA);
@@ -157,6 +182,7 @@ void MainWindow::OnCreate() {
   SendMessageW(Control(kText1), EM_LIMITTEXT, 0, 0);
   SendMessageW(Control(kText3), EM_LIMITTEXT, 0, 0);
   SetWindowSubclass(Control(kText3), OutputBoxProcedure, 0, 0);
+  SetWindowSubclass(Control(kText2), SeparatorBoxProcedure, 0, 0);
   SizeLabelToText(kLabel2);
   SendMessageW(hwnd_, DM_SETDEFID, kCommand1, 0);
   logo_ = LoadLogo(instance_);

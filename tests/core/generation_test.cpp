@@ -189,6 +189,18 @@ TEST(Generation, AllRowsLengthFollowsTheTitleLength) {
   }
 }
 
+// The longest title a Windows text box is usually given, with every row:
+// about 12 million characters, every one in place.
+TEST(Generation, LongestTitleWithEveryRow) {
+  FakeWindow window;
+  window.title = std::u16string(32767, u'x');
+  for (std::size_t i = 0; i < window.title.size(); i += 100) window.title[i] = u'\u0628';
+  window.selected = AllRows();
+  RunGenerationCommand(window);
+  EXPECT_EQ(window.output.size(), 5280u + 372u * (32767u + 2u));
+  EXPECT_TRUE(window.output == ExpectedText(AllRows(), window.title, u","));
+}
+
 TEST(Generation, PlusNeverFusesTwoCategoriesNorEndsTheText) {
   FakeWindow window;
   window.title = u"t";

@@ -391,9 +391,9 @@ TEST_F(ModalWindowTest, OnlyAboutHasATaskbarButton) {
   });
 }
 
-// Fifty openings of each leave the process's windows and GDI objects as they
-// were after the first.
-TEST_F(ModalWindowTest, OpeningFiftyTimesLeaksNothing) {
+// A hundred openings of each leave the process's windows and GDI objects as
+// they were after the first.
+TEST_F(ModalWindowTest, OpeningAHundredTimesLeaksNothing) {
   for (auto [opener, className] : {std::pair{kCommand2, kAboutClass}, {kCommand3, kHelpClass}}) {
     const auto openAndClose = [&, className = className] {
       Open(opener, className, [](HWND window) {
@@ -403,7 +403,7 @@ TEST_F(ModalWindowTest, OpeningFiftyTimesLeaksNothing) {
     };
     openAndClose();
     const ObjectCounts before = CountObjects();
-    for (int i = 0; i < 50; ++i) openAndClose();
+    for (int i = 0; i < 100; ++i) openAndClose();
     const ObjectCounts after = CountObjects();
     EXPECT_EQ(after.windows, before.windows) << opener;
     EXPECT_EQ(after.gdiObjects, before.gdiObjects) << opener;

@@ -19,6 +19,8 @@ void Pump(int quietMs = 80);
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 // Text typed as Unicode key strokes, one code unit at a time.
 void TypeText(std::wstring_view text);
+// Puts text on the clipboard, for a real Ctrl+V.
+void SetClipboardText(const std::wstring& text);
 // A left click at the centre of a window, or at a point on the screen.
 void Click(HWND window);
 void ClickAt(POINT screen);

@@ -1,0 +1,101 @@
+// libFuzzer target: random templates, titles, separators and selections
+// through AddNameToTag and the Add command, checking what must always hold.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "tags/catalogue.h"
+#include "tags/generation.h"
+#include "tags/tag_list.h"
+
+namespace {
+
+class Window : public lumora::WindowOperations {
+ public:
+  std::u16string title, separator, output;
+  std::set<int> rows;
+  int messages = 0;
+  std::u16string TitleText() override { return title; }
+  std::u16string SeparatorText() override { return separator; }
+  int SelectedCount() override { return static_cast<int>(rows.size()); }
+  bool IsSelected(int index) override {
+    if (index < 0 || index >= lumora::kCategoryCount || index == lumora::kHeadingRow) std::abort();
+    return rows.contains(index);
+  }
+  void SetOutputText(std::u16string_view text) override { output = text; }
+  void ShowMessage(std::u16string_view, lumora::MessageIcon) override { ++messages; }
+  void FocusTitle() override {}
+  void FocusSeparator() override {}
+  void FocusCategoryList() override {}
+};
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+// Input: selection bits (3 bytes), separator length (0-2), then UTF-16 units:
+// separator, then title and template split at the first 0xFFFF.
+std::u16string Units(const uint8_t* data, size_t size) {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
+  return units;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  Window window;
+  for (int row = 0; row < lumora::kCategoryCount; ++row) {
+    if (data[row / 8] & (1 << (row % 8))) window.rows.insert(row);
+  }
+  const size_t separatorLength = data[3] % 3;
+  std::u16string units = Units(data + 4, size - 4);
+  window.separator = units.substr(0, separatorLength);
+  units.erase(0, std::min(separatorLength, units.size()));
+  const size_t split = units.find(u'\xFFFF');
+  window.title = units.substr(0, split);
+  const std::u16string keywords = split == std::u16string::npos ? u"" : units.substr(split + 1);
+
+  // The builder: one tag per non-empty item, of known length, and the last
+  // character dropped only when it is "+".
+  const auto items = lumora::KeptItems(keywords);
+  const std::u16string block = lumora::AddNameToTag(window, keywords, u"+");
+  size_t length = 0;
+  std::u16string expected;
+  for (auto item : items) {
+    expected.append(item).append(u" ").append(window.title).append(window.separator);
+  }
+  length = expected.size();
+  const bool trimmed = !expected.empty() && expected.back() == u'+';
+  Check(block.size() == length - (trimmed ? 1 : 0));
+  Check(expected.starts_with(block));
+
+  // The command: a message or the tags of the selected rows, nothing fused.
+  window.output = u"old";
+  lumora::RunGenerationCommand(window);
+  const bool blankTitle = window.title.find_first_not_of(u' ') == std::u16string::npos;
+  const bool blankSeparator = window.separator.find_first_not_of(u' ') == std::u16string::npos;
+  Check(window.messages == ((blankTitle || blankSeparator || window.rows.empty()) ? 1 : 0));
+  if (window.messages != 0) {
+    Check(window.output.empty());
+    return 0;
+  }
+  std::u16string tags;
+  for (int row : window.rows) {
+    if (const auto row_keywords = lumora::KeywordTemplate(row)) {
+      for (auto item : lumora::KeptItems(*row_keywords)) {
+        tags.append(item).append(u" ").append(window.title).append(window.separator);
+      }
+    }
+  }
+  if (window.separator == u"+" && !tags.empty()) tags.pop_back();
+  // With a one-unit separator every tag stays followed by it, so none fuse.
+  if (window.separator.size() == 1 && window.title.find(u'+') == std::u16string::npos) {
+    Check(window.output == tags);
+  }
+  Check(window.output.size() <= tags.size() + window.rows.size() * window.separator.size());
+  return 0;
+}

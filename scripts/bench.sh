@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and prints every figure beside its goal. Each speed
+# figure is a ratio of two things measured side by side in the same run.
+# Installs what is missing first (Debian 12).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$LUMORA_ROOT"
+
+lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
+  libbenchmark-dev python3 binutils-mingw-w64-i686
+jobs=$(nproc)
+
+echo "== core: tag text for every row, 40-character title, against a plain copy"
+cmake -S . -B build/bench-linux -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF \
+  -DLUMORA_BENCHMARKS=ON >/dev/null
+cmake --build build/bench-linux -j"$jobs" --target core_bench >/dev/null
+build/bench-linux/bench/core_bench --benchmark_min_time=0.5 --benchmark_format=json \
+  2>/dev/null | python3 -c '
+import json, sys
+runs = {b["name"].split("/")[0]: b["real_time"] for b in json.load(sys.stdin)["benchmarks"]}
+tags, copy = runs["TagText"], runs["CopyBaseline"]
+print(f"core tag_text_ns={tags:.0f} copy_ns={copy:.0f} ratio={tags / copy:.1f} (goal <= 3)")'
+
+echo "== scale: the core at a 40- and a 32,767-character title, every row"
+small=$(build/bench-linux/bench/core_bench --scale 40)
+large=$(build/bench-linux/bench/core_bench --scale 32767)
+echo "$small"
+echo "$large"
+python3 - "$small" "$large" <<'PY'
+import sys
+def fields(line):
+    return {k: float(v) for k, v in (p.split("=") for p in line.split()[1:])}
+a, b = fields(sys.argv[1]), fields(sys.argv[2])
+print(f"scale ns_per_char L=40: {a['ms'] * 1e6 / a['chars']:.1f}, "
+      f"L=32767: {b['ms'] * 1e6 / b['chars']:.1f} (linear: about equal)")
+PY
+
+echo "== footprint"
+cmake --preset win32-release >/dev/null
+cmake --build --preset win32-release -j"$jobs" >/dev/null
+for exe in build/win32-release/Lumora.exe; do
+  echo "size $exe $(stat -c %s "$exe") bytes (goal < 256000)"
+  echo "imports: $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | tr '\n' ' ')"
+done
+cmake --preset win64 -DLUMORA_BENCHMARKS=ON >/dev/null
+cmake --build --preset win64 -j"$jobs" --target Lumora add_click_bench minimal_window \
+  startup_bench >/dev/null
+for exe in build/win32-release/Lumora.exe build/win64/Lumora.exe; do
+  flags=$(x86_64-w64-mingw32-objdump -p "$exe" 2>/dev/null | awk '/DllCharacteristics/ {print $2}')
+  [ -n "$flags" ] || flags=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DllCharacteristics/ {print $2}')
+  python3 - "$exe" "$flags" <<'PY'
+import sys
+exe, value = sys.argv[1], int(sys.argv[2], 16)
+names = {0x40: "DYNAMIC_BASE", 0x100: "NX_COMPAT", 0x20: "HIGH_ENTROPY_VA"}
+print(f"{exe}: " + " ".join(n for bit, n in names.items() if value & bit))
+PY
+done
+
+echo "== under Wine: the Add click and start-up"
+lumora_start_display
+export WINEPREFIX=$LUMORA_ROOT/build/wineprefix-bench
+trap lumora_stop EXIT
+lumora_start_wine fresh
+lumora_use_virtual_desktop 1280x1000
+"$WINE64" build/win64/bench/add_click_bench.exe
+winepath() { echo "Z:${1//\//\\}"; }
+"$WINE64" build/win64/bench/startup_bench.exe "$(winepath "$LUMORA_ROOT/build/win64/Lumora.exe")" \
+  "$(winepath "$LUMORA_ROOT/build/win64/bench/minimal_window.exe")"
+echo "== scale in the window: Wine's edit control at growing titles, every row"
+for length in 40 80; do "$WINE64" build/win64/bench/add_click_bench.exe "$length"; done
