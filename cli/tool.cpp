@@ -165,15 +165,15 @@ Options Parse(const std::vector<std::string>& args) {
   const auto& table = OptionTable();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const auto takeValue = [&](const OptionSpec& spec, std::optional<std::string_view> attached,
+    const auto takeValue = [&](const OptionSpec& option, std::optional<std::string_view> attached,
                                const std::string& shown) {
-      if (spec.argument == Argument::None) {
+      if (option.argument == Argument::None) {
         if (attached) throw UsageError{"option '" + shown + "' takes no argument"};
-        spec.apply(options, {});
-      } else if (attached || spec.argument == Argument::Optional) {
-        spec.apply(options, attached.value_or(""));
+        option.apply(options, {});
+      } else if (attached || option.argument == Argument::Optional) {
+        option.apply(options, attached.value_or(""));
       } else if (i + 1 < args.size()) {
-        spec.apply(options, args[++i]);
+        option.apply(options, args[++i]);
       } else {
         throw UsageError{"option '" + shown + "' needs an argument"};
       }
@@ -181,24 +181,24 @@ Options Parse(const std::vector<std::string>& args) {
     if (arg.starts_with("--") && arg.size() > 2) {
       const std::size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals - 2);
-      const auto spec = std::find_if(table.begin(), table.end(),
+      const auto option = std::find_if(table.begin(), table.end(),
                                      [&](const OptionSpec& s) { return name == s.longName; });
-      if (spec == table.end()) throw UsageError{"unknown option '--" + name + "'"};
+      if (option == table.end()) throw UsageError{"unknown option '--" + name + "'"};
       std::optional<std::string_view> attached;
       if (equals != std::string::npos) attached = std::string_view(arg).substr(equals + 1);
-      takeValue(*spec, attached, "--" + name);
+      takeValue(*option, attached, "--" + name);
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
       // A cluster of short options; one that takes a value ends it.
       for (std::size_t k = 1; k < arg.size(); ++k) {
-        const auto spec = std::find_if(table.begin(), table.end(),
+        const auto option = std::find_if(table.begin(), table.end(),
                                        [&](const OptionSpec& s) { return arg[k] == s.shortName; });
-        if (spec == table.end()) throw UsageError{"unknown option '-" + arg.substr(k, 1) + "'"};
+        if (option == table.end()) throw UsageError{"unknown option '-" + arg.substr(k, 1) + "'"};
         std::optional<std::string_view> attached;
-        if (spec->argument != Argument::None && k + 1 < arg.size()) {
+        if (option->argument != Argument::None && k + 1 < arg.size()) {
           attached = std::string_view(arg).substr(k + 1);
         }
-        takeValue(*spec, attached, "-" + arg.substr(k, 1));
-        if (spec->argument != Argument::None) break;
+        takeValue(*option, attached, "-" + arg.substr(k, 1));
+        if (option->argument != Argument::None) break;
       }
     } else {
       throw UsageError{"unexpected argument '" + arg + "'"};

@@ -15,13 +15,13 @@ DesignRect PlaceInWindow(std::span<const ControlSpec> table, const ControlSpec& 
   return rect;
 }
 
-HFONT ControlFonts::FontFor(const FontSpec* spec, int dpi) {
-  if (spec == nullptr) spec = &kWindowDefaultFont;
+HFONT ControlFonts::FontFor(const FontSpec* wanted, int dpi) {
+  if (wanted == nullptr) wanted = &kWindowDefaultFont;
   for (const auto& [known, font] : fonts_) {
-    if (known == spec) return font;
+    if (known == wanted) return font;
   }
-  HFONT font = CreateDesignFont(*spec, dpi);
-  fonts_.emplace_back(spec, font);
+  HFONT font = CreateDesignFont(*wanted, dpi);
+  fonts_.emplace_back(wanted, font);
   return font;
 }
 

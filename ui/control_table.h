@@ -36,7 +36,7 @@ class ControlFonts {
   ~ControlFonts() { Release(); }
 
   void CreateControls(HWND parent, std::span<const ControlSpec> table, int dpi);
-  HFONT FontFor(const FontSpec* spec, int dpi);
+  HFONT FontFor(const FontSpec* wanted, int dpi);
   void Release();
 
  private:

@@ -16,6 +16,6 @@ struct FontSpec {
 inline constexpr FontSpec kWindowDefaultFont{L"Tahoma", 825, false, ARABIC_CHARSET};
 
 // A font for the given dpi; the caller deletes it.
-HFONT CreateDesignFont(const FontSpec& spec, int dpi);
+HFONT CreateDesignFont(const FontSpec& font, int dpi);
 
 }  // namespace lumora
