@@ -4,13 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+
+#include "../core/fake_window.h"
+#include "tags/generation.h"
 
 #include "ui/main_window.h"
 #include "ui/text.h"
 #include "window_driver.h"
 
 namespace lumora::testing {
+
+// What the core, already trusted on its own, gives for the same inputs.
+inline std::wstring CoreOutput(const std::wstring& title, const std::wstring& separator,
+                               const std::set<int>& rows) {
+  FakeWindow fake;
+  fake.title = FromWide(title);
+  fake.separator = FromWide(separator);
+  fake.selected = rows;
+  RunGenerationCommand(fake);
+  return ToWide(fake.output);
+}
 
 class MainWindowTest : public ::testing::Test {
  protected:

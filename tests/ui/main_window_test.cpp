@@ -12,17 +12,6 @@ namespace {
 
 std::wstring Wide(std::u16string_view text) { return ToWide(text); }
 
-// What the core, already trusted on its own, gives for the same inputs.
-std::wstring CoreOutput(const std::wstring& title, const std::wstring& separator,
-                        const std::set<int>& rows) {
-  FakeWindow fake;
-  fake.title = FromWide(title);
-  fake.separator = FromWide(separator);
-  fake.selected = rows;
-  RunGenerationCommand(fake);
-  return ToWide(fake.output);
-}
-
 using StartUp = MainWindowTest;
 
 TEST_F(StartUp, ShowsTheCatalogueUnselectedAndFocusesTheSeparatorBox) {

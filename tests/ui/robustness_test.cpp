@@ -18,16 +18,6 @@ std::set<int> AllRows() {
   return rows;
 }
 
-std::wstring CoreOutput(const std::wstring& title, const std::wstring& separator,
-                        const std::set<int>& rows) {
-  FakeWindow fake;
-  fake.title = FromWide(title);
-  fake.separator = FromWide(separator);
-  fake.selected = rows;
-  RunGenerationCommand(fake);
-  return ToWide(fake.output);
-}
-
 class Robustness : public MainWindowTest {
  protected:
   void PasteInto(int id, const std::wstring& text) {
