@@ -99,9 +99,6 @@ class AboutWindow : public DialogWindow<AboutWindow> {
 
 }  // namespace
 
-void ShowAboutWindow(HINSTANCE instance, HWND blocked) {
-  AboutWindow window(blocked);
-  if (window.Create(instance) != nullptr) RunModal(window.hwnd(), blocked);
-}
+void ShowAboutWindow(HINSTANCE instance, HWND blocked) { ShowModal<AboutWindow>(instance, blocked); }
 
 }  // namespace lumora

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "ui/message_loop.h"
+
 namespace lumora {
 
 // Registers a class whose windows get dialog keyboard handling; repeated calls
@@ -42,5 +44,13 @@ class DialogWindow {
 
   HWND hwnd_ = nullptr;
 };
+
+// Builds a new window of this kind and runs it modally over `blocked`; returns
+// once it has been closed.
+template <class Window>
+void ShowModal(HINSTANCE instance, HWND blocked) {
+  Window window(blocked);
+  if (window.Create(instance) != nullptr) RunModal(window.hwnd(), blocked);
+}
 
 }  // namespace lumora

@@ -100,9 +100,6 @@ class HelpWindow : public DialogWindow<HelpWindow> {
 
 }  // namespace
 
-void ShowHelpWindow(HINSTANCE instance, HWND blocked) {
-  HelpWindow window(blocked);
-  if (window.Create(instance) != nullptr) RunModal(window.hwnd(), blocked);
-}
+void ShowHelpWindow(HINSTANCE instance, HWND blocked) { ShowModal<HelpWindow>(instance, blocked); }
 
 }  // namespace lumora

@@ -2,15 +2,12 @@
 
 #include <set>
 
-#include "../core/fake_window.h"
 #include "main_window_fixture.h"
 #include "tags/catalogue.h"
 #include "tags/generation.h"
 
 namespace lumora::testing {
 namespace {
-
-std::wstring Wide(std::u16string_view text) { return ToWide(text); }
 
 using StartUp = MainWindowTest;
 
@@ -20,7 +17,7 @@ TEST_F(StartUp, ShowsTheCatalogueUnselectedAndFocusesTheSeparatorBox) {
   for (int row = 0; row < kCategoryCount; ++row) {
     wchar_t text[64];
     SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
-    EXPECT_EQ(text, Wide(DisplayText(row))) << row;
+    EXPECT_EQ(text, ToWide(DisplayText(row))) << row;
     EXPECT_FALSE(RowSelected(row)) << row;
   }
   EXPECT_EQ(Text(kText2), L",");
