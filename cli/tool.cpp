@@ -5,15 +5,14 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 #include "cli/utf8.h"
 #include "tags/catalogue.h"
 #include "tags/generation.h"
+#include "tags/letters.h"
 #include "tags/tag_list.h"
 
 namespace lumora::cli {
@@ -24,10 +23,12 @@ Writes the tag text for a post title from Lumora's keyword templates.
 
   -t, --title=TEXT        the post title
   -s, --separator=CHAR    the tag separator, one character (default ",")
-  -c, --category=LIST     categories by index (0-20) or by name; repeat the
-                          option or separate them with commas
+  -c, --category=LIST     categories by index (0-20), English name (see
+                          --list) or Persian name; repeat the option or
+                          separate them with commas
   -a, --all               every category, as the window's All box
-  -l, --list              list the categories with their index and tag count
+  -l, --list              list the categories: index, tag count, English
+                          name and Persian name
   -b, --batch[=FILE]      read titles from FILE (default: standard input),
                           one per line; write one result per line
   -f, --format=FORMAT     text (as the window shows it), lines (one tag per
@@ -35,6 +36,9 @@ Writes the tag text for a post title from Lumora's keyword templates.
   -u, --unique            drop repeated tags, keeping the first of each
   -m, --max-chars=N       keep whole tags, in order, while the text fits in N
                           characters (UTF-16 code units); report the rest
+      --letters=LETTERS   builtin (as the window writes them, the default) or
+                          persian (FARSI YEH and KEHEH, as Persian keyboards
+                          type them)
   -h, --help              show this help
   -V, --version           show the version
 
@@ -43,6 +47,7 @@ standard error), 2 a usage error.
 )";
 
 enum class Format { Text, Lines, Json };
+enum class Letters { BuiltIn, Persian };
 enum class Action { Generate, List, Help, Version };
 
 struct Options {
@@ -52,6 +57,7 @@ struct Options {
   std::u16string separator = u",";
   std::set<int> rows;
   Format format = Format::Text;
+  Letters letters = Letters::BuiltIn;
   bool unique = false;
   std::optional<std::size_t> maxChars;
   bool batch = false;
@@ -68,36 +74,34 @@ std::u16string Decode(std::string_view bytes, std::string_view where) {
   return *std::move(text);
 }
 
-int CategoryIndex(std::string_view name) {
-  const bool digits = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
-  if (digits && name.size() <= 2) {
-    const int index = std::stoi(std::string(name));
-    if (index < kCategoryCount) return index;
-  }
-  const std::u16string text = Decode(name, "a category");
-  for (int index = 0; index < kCategoryCount; ++index) {
-    if (DisplayText(index) == text) return index;
-  }
-  throw UsageError{"unknown category '" + std::string(name) + "'"};
-}
-
 void AddCategories(Options& options, std::string_view list) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
-    options.rows.insert(CategoryIndex(list.substr(start, comma - start)));
+    const std::string_view name = list.substr(start, comma - start);
+    const std::optional<int> row = FindCategory(Decode(name, "a category"));
+    if (!row) throw UsageError{"unknown category '" + std::string(name) + "'"};
+    options.rows.insert(*row);
     if (comma == std::string_view::npos) return;
     start = comma + 1;
   }
+}
+
+// One of a fixed set of words, or a usage error that names the option.
+template <typename Value>
+Value Choice(std::string_view option, std::string_view word,
+             std::initializer_list<std::pair<std::string_view, Value>> choices) {
+  for (const auto& [name, value] : choices) {
+    if (word == name) return value;
+  }
+  throw UsageError{"unknown " + std::string(option) + " '" + std::string(word) + "'"};
 }
 
 enum class Argument { None, Required, Optional };
 
 struct OptionSpec {
   const char* longName;
-  char shortName;
+  char shortName;  // '\0': long form only
   Argument argument;
   std::function<void(Options&, std::string_view)> apply;
 };
@@ -133,21 +137,21 @@ const std::vector<OptionSpec>& OptionTable() {
        }},
       {"format", 'f', Argument::Required,
        [](Options& o, std::string_view value) {
-         if (value == "text") {
-           o.format = Format::Text;
-         } else if (value == "lines") {
-           o.format = Format::Lines;
-         } else if (value == "json") {
-           o.format = Format::Json;
-         } else {
-           throw UsageError{"unknown format '" + std::string(value) + "'"};
-         }
+         o.format = Choice<Format>(
+             "format", value,
+             {{"text", Format::Text}, {"lines", Format::Lines}, {"json", Format::Json}});
+       }},
+      {"letters", '\0', Argument::Required,
+       [](Options& o, std::string_view value) {
+         o.letters = Choice<Letters>(
+             "letters", value, {{"builtin", Letters::BuiltIn}, {"persian", Letters::Persian}});
        }},
       {"unique", 'u', Argument::None, [](Options& o, std::string_view) { o.unique = true; }},
       {"max-chars", 'm', Argument::Required,
        [](Options& o, std::string_view value) {
          std::size_t limit = 0;
-         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), limit);
+         const auto [end, error] =
+             std::from_chars(value.data(), value.data() + value.size(), limit);
          if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
            throw UsageError{"--max-chars takes a whole number"};
          }
@@ -182,7 +186,7 @@ Options Parse(const std::vector<std::string>& args) {
       const std::size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals - 2);
       const auto option = std::find_if(table.begin(), table.end(),
-                                     [&](const OptionSpec& s) { return name == s.longName; });
+                                       [&](const OptionSpec& s) { return name == s.longName; });
       if (option == table.end()) throw UsageError{"unknown option '--" + name + "'"};
       std::optional<std::string_view> attached;
       if (equals != std::string::npos) attached = std::string_view(arg).substr(equals + 1);
@@ -190,8 +194,9 @@ Options Parse(const std::vector<std::string>& args) {
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
       // A cluster of short options; one that takes a value ends it.
       for (std::size_t k = 1; k < arg.size(); ++k) {
-        const auto option = std::find_if(table.begin(), table.end(),
-                                       [&](const OptionSpec& s) { return arg[k] == s.shortName; });
+        const auto option = std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) {
+          return s.shortName != '\0' && arg[k] == s.shortName;
+        });
         if (option == table.end()) throw UsageError{"unknown option '-" + arg.substr(k, 1) + "'"};
         std::optional<std::string_view> attached;
         if (option->argument != Argument::None && k + 1 < arg.size()) {
@@ -217,132 +222,124 @@ Options Parse(const std::vector<std::string>& args) {
 // message is kept for standard error.
 class CommandLineWindow : public WindowOperations {
  public:
-  CommandLineWindow(std::u16string title, std::u16string separator, const std::set<int>& rows)
-      : title_(std::move(title)), separator_(std::move(separator)), rows_(rows) {}
+  CommandLineWindow(const std::u16string& title, const std::u16string& separator,
+                    const std::set<int>& rows)
+      : title_(title), separator_(separator), rows_(rows) {}
 
   std::u16string TitleText() override { return title_; }
   std::u16string SeparatorText() override { return separator_; }
   int SelectedCount() override { return static_cast<int>(rows_.size()); }
   bool IsSelected(int categoryIndex) override { return rows_.contains(categoryIndex); }
-  void SetOutputText(std::u16string_view text) override { output = text; }
+  // Only the checks run here; the tool writes the tag text itself.
+  void SetOutputText(std::u16string_view) override {}
   void ShowMessage(std::u16string_view text, MessageIcon) override { message = text; }
   void FocusTitle() override {}
   void FocusSeparator() override {}
   void FocusCategoryList() override {}
 
-  std::u16string output;
   std::optional<std::u16string> message;
 
  private:
-  std::u16string title_;
-  std::u16string separator_;
+  const std::u16string& title_;
+  const std::u16string& separator_;
   const std::set<int>& rows_;
 };
 
-struct Tag {
-  int row;
-  std::u16string_view keyword;
-};
-
-// The tags of the selected rows in the order the Add command writes them.
-std::vector<Tag> SelectedTags(const std::set<int>& rows) {
-  std::vector<Tag> tags;
-  for (int row : rows) {
-    if (const auto keywords = KeywordTemplate(row)) {
-      for (std::u16string_view item : KeptItems(*keywords)) tags.push_back({row, item});
+// Runs titles through the Add command's checks and tag text and writes each
+// result in the chosen format. What does not depend on the title (the tags
+// of the chosen rows) is worked out once.
+class Generator {
+ public:
+  explicit Generator(const Options& options) : options_(options) {
+    CommandLineWindow window(u"", options.separator, options.rows);
+    tags_ = SelectedTags(window);
+    if (options.unique) {
+      // Equal keywords make equal tags; compared as they will be written.
+      std::set<std::u16string> seen;
+      std::erase_if(tags_,
+                    [&](const Tag& tag) { return !seen.insert(Written(tag.keyword)).second; });
     }
   }
-  return tags;
-}
 
-// The tag text of some of the tags, built as the Add command builds it: one
-// block per category by the same builder, joined by the same rule.
-std::u16string TagText(CommandLineWindow& window, const std::vector<Tag>& tags,
-                       std::u16string_view separator) {
-  std::u16string text;
-  for (auto first = tags.begin(); first != tags.end();) {
-    const auto last = std::find_if(first, tags.end(), [&](const Tag& t) { return t.row != first->row; });
-    std::u16string keywords;
-    for (auto tag = first; tag != last; ++tag) {
-      if (tag != first) keywords += u'+';
-      keywords += tag->keyword;
+  // Appends one title's result to `out`, without a final line break, or its
+  // message to `err`. Returns false when a check failed.
+  bool Run(const std::u16string& title, std::string& out, std::string& err,
+           std::string_view where) {
+    CommandLineWindow window(title, options_.separator, options_.rows);
+    if (!CheckInputs(window)) {
+      err.append(where);
+      AppendUtf8(err, *window.message);
+      err += '\n';
+      return false;
     }
-    AppendBlock(text, AddNameToTag(window, keywords, kItemSeparator), separator);
-    first = last;
-  }
-  return text;
-}
-
-std::string JsonString(std::u16string_view text) {
-  std::string json = "\"";
-  for (char c : EncodeUtf8(text)) {
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      json += escaped;
-    } else {
-      json += c;
+    std::span<const Tag> tags = tags_;
+    if (options_.maxChars) {
+      const std::size_t kept = FittingTags(title);
+      if (kept < tags.size()) {
+        err.append(where).append("lumora-tags: " + std::to_string(tags.size() - kept) + " of " +
+                                 std::to_string(tags.size()) + " tags left out to fit in " +
+                                 std::to_string(*options_.maxChars) + " characters\n");
+        tags = tags.first(kept);
+      }
     }
+    if (options_.format == Format::Text) {
+      std::u16string text = TagText(tags, title, options_.separator);
+      if (options_.letters == Letters::Persian) UsePersianLetters(text);
+      AppendUtf8(out, text);
+      return true;
+    }
+    if (options_.format == Format::Json) out += '[';
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      tag_.clear();
+      AppendTag(tag_, tags[i].keyword, title, u"");  // a tag without its separator
+      if (options_.letters == Letters::Persian) UsePersianLetters(tag_);
+      if (options_.format == Format::Json) {
+        if (i) out += ',';
+        AppendJsonString(out, tag_);
+      } else {
+        if (i) out += '\n';
+        AppendUtf8(out, tag_);
+      }
+    }
+    if (options_.format == Format::Json) out += ']';
+    return true;
   }
-  return json + "\"";
-}
 
-// One title through the Add command; what it writes goes to `out` without a
-// final line break. Returns false when a check failed.
-bool Generate(const Options& options, const std::u16string& title, std::ostream& out,
-              std::ostream& err, const std::string& where) {
-  CommandLineWindow window(title, options.separator, options.rows);
-  RunGenerationCommand(window);
-  if (window.message) {
-    err << where << EncodeUtf8(*window.message) << '\n';
-    return false;
+ private:
+  std::u16string Written(std::u16string_view text) const {
+    std::u16string written(text);
+    if (options_.letters == Letters::Persian) UsePersianLetters(written);
+    return written;
   }
-  std::vector<Tag> tags = SelectedTags(options.rows);
-  if (options.unique) {
-    std::set<std::u16string_view> seen;
-    std::erase_if(tags, [&](const Tag& tag) { return !seen.insert(tag.keyword).second; });
-  }
-  std::u16string text = options.unique ? TagText(window, tags, options.separator) : window.output;
-  if (options.maxChars && text.size() > *options.maxChars) {
-    // Whole tags in order while the text fits: the text grows with every tag.
-    std::size_t low = 0, high = tags.size();
+
+  // How many tags, in order, make a text that fits: it grows with every tag.
+  std::size_t FittingTags(const std::u16string& title) const {
+    std::size_t low = 0, high = tags_.size();
     while (low < high) {
       const std::size_t middle = (low + high + 1) / 2;
-      const std::vector<Tag> kept(tags.begin(), tags.begin() + middle);
-      if (TagText(window, kept, options.separator).size() <= *options.maxChars) {
+      const std::span<const Tag> kept = std::span<const Tag>(tags_).first(middle);
+      if (TagText(kept, title, options_.separator).size() <= *options_.maxChars) {
         low = middle;
       } else {
         high = middle - 1;
       }
     }
-    err << where << "lumora-tags: " << tags.size() - low << " of " << tags.size()
-        << " tags left out to fit in " << *options.maxChars << " characters\n";
-    tags.resize(low);
-    text = TagText(window, tags, options.separator);
+    return low;
   }
-  switch (options.format) {
-    case Format::Text:
-      out << EncodeUtf8(text);
-      break;
-    case Format::Lines:
-      for (std::size_t i = 0; i < tags.size(); ++i) {
-        out << (i ? "\n" : "") << EncodeUtf8(tags[i].keyword) << ' ' << EncodeUtf8(title);
-      }
-      break;
-    case Format::Json:
-      out << '[';
-      for (std::size_t i = 0; i < tags.size(); ++i) {
-        out << (i ? "," : "") << JsonString(std::u16string(tags[i].keyword) + u" " + title);
-      }
-      out << ']';
-      break;
-  }
-  return true;
+
+  const Options& options_;
+  std::vector<Tag> tags_;
+  std::u16string tag_;
+};
+
+void Flush(std::string& bytes, std::ostream& stream) {
+  if (bytes.empty()) return;
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.clear();
 }
 
+// One result per line of titles, read and written a line at a time so that
+// memory stays flat however many titles come.
 int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
   std::ifstream file;
   if (!options.batchFile.empty()) {
@@ -350,22 +347,24 @@ int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::o
     if (!file) throw UsageError{"cannot read '" + options.batchFile + "'"};
   }
   std::istream& source = options.batchFile.empty() ? in : file;
-  const std::string bytes{std::istreambuf_iterator<char>(source), {}};
-  const std::u16string input = Decode(bytes, "the titles");
+  Generator generator(options);
   int status = kExitOk;
-  std::size_t start = 0, line = 1;
-  while (start < input.size()) {
-    std::size_t end = input.find(u'\n', start);
-    if (end == std::u16string::npos) end = input.size();
-    std::u16string title = input.substr(start, end - start);
-    if (title.ends_with(u'\r')) title.pop_back();
-    if (!Generate(options, title, out, err, "line " + std::to_string(line) + ": ")) {
-      status = kExitCheckFailed;
+  std::string line, written, messages;
+  for (std::size_t number = 1; std::getline(source, line); ++number) {
+    if (line.ends_with('\r')) line.pop_back();
+    const std::string where = "line " + std::to_string(number);
+    const std::optional<std::u16string> title = DecodeUtf8(line);
+    if (!title) {
+      // The lines before it have their results; the rest is not read.
+      Flush(written, out);
+      throw UsageError{"malformed UTF-8 in " + where};
     }
-    out << '\n';
-    start = end + 1;
-    ++line;
+    if (!generator.Run(*title, written, messages, where + ": ")) status = kExitCheckFailed;
+    written += '\n';
+    if (written.size() >= (1 << 16)) Flush(written, out);
+    Flush(messages, err);
   }
+  Flush(written, out);
   return status;
 }
 
@@ -373,7 +372,7 @@ void List(std::ostream& out) {
   for (int index = 0; index < kCategoryCount; ++index) {
     const auto keywords = KeywordTemplate(index);
     out << index << '\t' << (keywords ? KeptItems(*keywords).size() : 0) << '\t'
-        << EncodeUtf8(DisplayText(index)) << '\n';
+        << EnglishName(index) << '\t' << EncodeUtf8(DisplayText(index)) << '\n';
   }
 }
 
@@ -397,10 +396,14 @@ int RunTool(const std::vector<std::string>& args, std::istream& in, std::ostream
         break;
     }
     if (options.batch) return RunBatch(options, in, out, err);
-    const bool done = Generate(options, options.title, out, err, "");
-    if (done) out << '\n';
+    std::string written, messages;
+    const bool done = Generator(options).Run(options.title, written, messages, "");
+    if (done) written += '\n';
+    Flush(written, out);
+    Flush(messages, err);
     return done ? kExitOk : kExitCheckFailed;
   } catch (const UsageError& error) {
+    out.flush();
     err << "lumora-tags: " << error.message << "\nTry 'lumora-tags --help' for more.\n";
     return kExitUsage;
   }

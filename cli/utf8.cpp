@@ -44,33 +44,82 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
   return text;
 }
 
-std::string EncodeUtf8(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 3);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t point = text[i];
-    if (point >= 0xD800 && point <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      point = 0x10000 + ((point - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (point >= 0xD800 && point <= 0xDFFF) {
-      point = 0xFFFD;
+namespace {
+
+// Bytes a code unit may take: three in UTF-8 (a surrogate pair takes four for
+// two units), six as a JSON escape.
+template <bool kJson>
+constexpr std::size_t kMostBytesPerUnit = kJson ? 6 : 3;
+
+// Writes the text at `at`, which has room for kMostBytesPerUnit a code unit;
+// returns the end. JSON escapes only when asked.
+template <bool kJson>
+char* Encode(std::u16string_view text, char* at) {
+  const char16_t* unit = text.data();
+  const char16_t* const end = unit + text.size();
+  while (unit < end) {
+    // Latin titles are mostly ASCII: four units at a time while they are.
+    if (!kJson) {
+      while (end - unit >= 4 && (unit[0] | unit[1] | unit[2] | unit[3]) < 0x80) {
+        for (int k = 0; k < 4; ++k) *at++ = static_cast<char>(unit[k]);
+        unit += 4;
+      }
+      if (unit == end) break;
     }
+    char32_t point = *unit++;
     if (point < 0x80) {
-      bytes.push_back(static_cast<char>(point));
+      if (kJson && (point == u'"' || point == u'\\')) {
+        *at++ = '\\';
+      } else if (kJson && point < 0x20) {
+        constexpr char kHex[] = "0123456789abcdef";
+        for (char c : {'\\', 'u', '0', '0', kHex[point >> 4], kHex[point & 0xF]}) *at++ = c;
+        continue;
+      }
+      *at++ = static_cast<char>(point);
     } else if (point < 0x800) {
-      bytes.push_back(static_cast<char>(0xC0 | (point >> 6)));
-      bytes.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    } else if (point < 0x10000) {
-      bytes.push_back(static_cast<char>(0xE0 | (point >> 12)));
-      bytes.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+      *at++ = static_cast<char>(0xC0 | (point >> 6));
+      *at++ = static_cast<char>(0x80 | (point & 0x3F));
     } else {
-      bytes.push_back(static_cast<char>(0xF0 | (point >> 18)));
-      bytes.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+      if (point >= 0xD800 && point <= 0xDFFF) {
+        if (point <= 0xDBFF && unit < end && *unit >= 0xDC00 && *unit <= 0xDFFF) {
+          point = 0x10000 + ((point - 0xD800) << 10) + (*unit++ - 0xDC00);
+          *at++ = static_cast<char>(0xF0 | (point >> 18));
+          *at++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        } else {
+          point = 0xFFFD;
+          *at++ = static_cast<char>(0xE0 | (point >> 12));
+        }
+      } else {
+        *at++ = static_cast<char>(0xE0 | (point >> 12));
+      }
+      *at++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      *at++ = static_cast<char>(0x80 | (point & 0x3F));
     }
   }
+  return at;
+}
+
+template <bool kJson>
+void Append(std::string& bytes, std::u16string_view text) {
+  const std::size_t start = bytes.size();
+  // Grown, then cut back to what was written.
+  bytes.resize(start + kMostBytesPerUnit<kJson> * text.size() + 2);
+  char* at = bytes.data() + start;
+  if (kJson) *at++ = '"';
+  at = Encode<kJson>(text, at);
+  if (kJson) *at++ = '"';
+  bytes.resize(static_cast<std::size_t>(at - bytes.data()));
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& bytes, std::u16string_view text) { Append<false>(bytes, text); }
+
+void AppendJsonString(std::string& bytes, std::u16string_view text) { Append<true>(bytes, text); }
+
+std::string EncodeUtf8(std::u16string_view text) {
+  std::string bytes;
+  AppendUtf8(bytes, text);
   return bytes;
 }
 

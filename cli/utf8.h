@@ -11,7 +11,14 @@ namespace lumora::cli {
 // and code points past U+10FFFF included).
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes);
 
-// Lone surrogates, which no input can produce, become U+FFFD.
+// Appends the text in UTF-8; lone surrogates, which no input can produce,
+// become U+FFFD.
+void AppendUtf8(std::string& bytes, std::u16string_view text);
+
+// Appends the text as a JSON string, quotes included: UTF-8 with '"', '\'
+// and control characters escaped.
+void AppendJsonString(std::string& bytes, std::u16string_view text);
+
 std::string EncodeUtf8(std::u16string_view text);
 
 }  // namespace lumora::cli

@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
-  libbenchmark-dev python3 binutils-mingw-w64-i686
+  libbenchmark-dev python3 time binutils-mingw-w64-i686
 jobs=$(nproc)
 
 echo "== core: tag text for every row, 40-character title, against a plain copy"
@@ -34,6 +34,10 @@ a, b = fields(sys.argv[1]), fields(sys.argv[2])
 print(f"scale ns_per_char L=40: {a['ms'] * 1e6 / a['chars']:.1f}, "
       f"L=32767: {b['ms'] * 1e6 / b['chars']:.1f} (linear: about equal)")
 PY
+
+echo "== lumora-tags in batch mode, against copying the bytes it writes"
+cmake --build build/bench-linux -j"$jobs" --target lumora-tags >/dev/null
+python3 bench/batch_bench.py build/bench-linux/lumora-tags
 
 echo "== footprint"
 cmake --preset win32-release >/dev/null

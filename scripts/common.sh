@@ -24,6 +24,8 @@ lumora_need_packages() {
 LUMORA_BUILD_PACKAGES=(cmake make g++ libgtest-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686)
+# Building and checking the Debian package of lumora-tags.
+LUMORA_DEB_PACKAGES=(dpkg-dev lintian bash-completion groff-base bsdextrautils file)
 # Fonts with Arabic-script glyphs, so Persian text draws joined under Wine.
 LUMORA_WINE_PACKAGES=(wine64 xvfb xauth x11-apps imagemagick fonts-dejavu-core)
 

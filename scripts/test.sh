@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
-  clang libclang-rt-14-dev clang-tidy cppcheck
+  clang libclang-rt-14-dev clang-tidy cppcheck "${LUMORA_DEB_PACKAGES[@]}"
 
 jobs=$(nproc)
 summary=()
@@ -23,7 +23,9 @@ run_preset() {
     cmake --preset "$preset" -DLUMORA_TESTS=ON >/dev/null
   fi
   cmake --build --preset "$preset" -j"$jobs"
-  [ "$preset" = win32-release ] && cmake --build --preset "$preset" --target package >/dev/null
+  case $preset in
+    win32-release | linux-release) cmake --build --preset "$preset" --target package >/dev/null ;;
+  esac
   if [ "$preset" != win32-release ]; then
     local status=0
     ctest --preset "$preset" "${@:2}" 2>&1 | tee "$log" || status=$?
@@ -43,6 +45,7 @@ trap lumora_stop EXIT
 failed=0
 run_preset linux -j"$jobs" || failed=1
 run_preset linux-sanitize -j"$jobs" || failed=1
+run_preset linux-release -j"$jobs" || failed=1
 
 echo "== static analysis: clang-tidy on the portable code, cppcheck on all of it"
 if clang-tidy -p build/linux --quiet --extra-arg=-Wno-unknown-warning-option \

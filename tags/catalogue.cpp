@@ -2,8 +2,11 @@
 // exactly as the product ships them (yeh U+064A, kaf U+06A9, ASCII digits).
 #include "tags/catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+
+#include "tags/letters.h"
 
 namespace lumora {
 namespace {
@@ -80,6 +83,11 @@ constexpr std::array<CategoryRow, kCategoryCount> kRows{{
 }};
 // clang-format on
 
+constexpr std::array<std::string_view, kCategoryCount> kEnglishNames{
+    "games",     "software",  "films",     "songs", "title-music", "utilities",    "sms",
+    "pictures",  "news",      "sport",     "clips", "mobile-apps", "mobile-games", "mobile-themes",
+    "templates", "antivirus", "animation", "shop",  "cd-dvd",      "household",    "cosmetics"};
+
 // Callers take indexes from list positions, always in range; anything else
 // is a programming error that stops the program rather than read past the
 // table.
@@ -94,6 +102,53 @@ std::u16string_view DisplayText(int categoryIndex) { return Row(categoryIndex).d
 
 std::optional<std::u16string_view> KeywordTemplate(int categoryIndex) {
   return Row(categoryIndex).keywordTemplate;
+}
+
+std::string_view EnglishName(int categoryIndex) {
+  Row(categoryIndex);  // the same range rule as the other columns
+  return kEnglishNames[static_cast<std::size_t>(categoryIndex)];
+}
+
+namespace {
+
+// One letter for the variants a keyboard may type, a space for a ZWNJ.
+char16_t Folded(char16_t unit) { return unit == u'\u200C' ? u' ' : PersianLetter(unit); }
+
+bool SameFolded(std::u16string_view typed, std::u16string_view builtIn) {
+  return std::equal(typed.begin(), typed.end(), builtIn.begin(), builtIn.end(),
+                    [](char16_t a, char16_t b) { return Folded(a) == Folded(b); });
+}
+
+char16_t AsciiLower(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+}
+
+bool SameIgnoringCase(std::u16string_view typed, std::string_view english) {
+  return std::equal(typed.begin(), typed.end(), english.begin(), english.end(),
+                    [](char16_t a, char b) { return AsciiLower(a) == static_cast<char16_t>(b); });
+}
+
+std::optional<int> IndexNumber(std::u16string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int index = 0;
+  for (char16_t unit : text) {
+    if (unit < u'0' || unit > u'9') return std::nullopt;
+    index = index * 10 + (unit - u'0');
+  }
+  if (index >= kCategoryCount) return std::nullopt;
+  return index;
+}
+
+}  // namespace
+
+std::optional<int> FindCategory(std::u16string_view name) {
+  if (const auto index = IndexNumber(name)) return index;
+  for (int index = 0; index < kCategoryCount; ++index) {
+    if (SameIgnoringCase(name, EnglishName(index)) || SameFolded(name, DisplayText(index))) {
+      return index;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace lumora

@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SameAsCore{"OneIndex", {"--title", "t", "--category", "3"}, "t", ",", {3}},
         SameAsCore{"ShortOptionsAndPlus", {"-t", "t", "-c", "0,1", "-s", "+"}, "t", "+", {0, 1}},
-        SameAsCore{"AttachedValues", {"--title=t", "-c2", "-s-", "--category=20"}, "t", "-", {2, 20}},
+        SameAsCore{
+            "AttachedValues", {"--title=t", "-c2", "-s-", "--category=20"}, "t", "-", {2, 20}},
         SameAsCore{"ByDisplayText", {"-t", kGames, "-c", kFilms, "-c", "9"}, kGames, ",", {2, 9}},
         SameAsCore{"AllAsTheAllBox", {"-t", "title", "--all"}, "title", ",", AllRows()},
         SameAsCore{"ClusteredShortOptions", {"-at", "x"}, "x", ",", AllRows()},
@@ -92,7 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
         SameAsCore{"TitleOfSpaces", {"-t", "   ", "-s", "", "-c", "3"}, "   ", "", {3}},
         SameAsCore{"EmptySeparator", {"-t", "t", "-s", "", "-c", "3"}, "t", "", {3}},
         SameAsCore{"SeparatorOfOneSpace", {"-t", "t", "-s", " ", "-c", "3"}, "t", " ", {3}},
-        SameAsCore{"NoCategory", {"-t", "t"}, "t", ",", {}}),
+        SameAsCore{"NoCategory", {"-t", "t"}, "t", ",", {}},
+        SameAsCore{"NameWithFarsiYeh", {"-t", "t", "-c", "فیلم"}, "t", ",", {2}},
+        SameAsCore{
+            "NameWithZeroWidthNonJoiner", {"-t", "t", "-c", "نرم\u200Cافزار"}, "t", ",", {1}},
+        SameAsCore{"EnglishNamesInAnyCase",
+                   {"-t", "t", "-c", "Films,SPORT", "-c", "cd-dvd"},
+                   "t",
+                   ",",
+                   {2, 9, 18}},
+        SameAsCore{"NamesIndexesAndPersianMixed",
+                   {"-t", "t", "-c", "games,3,کليپ", "-c", "كليپ"},
+                   "t",
+                   ",",
+                   {0, 3, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Refused {
@@ -117,23 +131,38 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageErrors,
     ::testing::Values(
         Refused{"UnknownIndex", {"-t", "t", "-c", "21"}, "", "unknown category '21'"},
-        Refused{"UnknownName", {"-t", "t", "-c", "games"}, "", "unknown category 'games'"},
+        Refused{"UnknownName", {"-t", "t", "-c", "gamez"}, "", "unknown category 'gamez'"},
+        Refused{"UnknownNameAmongKnown",
+                {"-t", "t", "-c", "films,فيلمها"},
+                "",
+                "unknown category 'فيلمها'"},
         Refused{"EmptyListItem", {"-t", "t", "-c", "1,,2"}, "", "unknown category ''"},
         Refused{"TwoCharacterSeparator", {"-t", "t", "-s", ",,", "-c", "1"}, "", "one character"},
-        Refused{"SeparatorOutsideOneUnit", {"-t", "t", "-s", "\xF0\x9F\x98\x80", "-c", "1"}, "",
+        Refused{"SeparatorOutsideOneUnit",
+                {"-t", "t", "-s", "\xF0\x9F\x98\x80", "-c", "1"},
+                "",
                 "one character"},
         Refused{"TitleOfTwoLines", {"-t", "a\nb", "-c", "1"}, "", "one line"},
         Refused{"MalformedTitle", {"-t", "\xC3\x28", "-c", "1"}, "", "malformed UTF-8"},
         Refused{"OverlongSlash", {"-t", "\xC0\xAF", "-c", "1"}, "", "malformed UTF-8"},
         Refused{"EncodedSurrogate", {"-t", "\xED\xA0\x80", "-c", "1"}, "", "malformed UTF-8"},
         Refused{"MalformedCategory", {"-t", "t", "-c", "\xFF"}, "", "malformed UTF-8"},
-        Refused{"MalformedBatchInput", {"-b", "-c", "1"}, "ok\n\xE2\x82\n", "malformed UTF-8"},
+        Refused{"MalformedBatchInput",
+                {"-b", "-c", "1"},
+                "\xE2\x82\nok\n",
+                "malformed UTF-8 in line 1"},
         Refused{"UnknownOption", {"--colour"}, "", "unknown option '--colour'"},
         Refused{"UnknownShortOption", {"-x"}, "", "unknown option '-x'"},
         Refused{"MissingArgument", {"-c", "1", "--title"}, "", "needs an argument"},
         Refused{"ArgumentToAFlag", {"--all=yes"}, "", "takes no argument"},
         Refused{"StrayArgument", {"-t", "t", "rm"}, "", "unexpected argument 'rm'"},
-        Refused{"UnknownFormat", {"-t", "t", "-f", "xml"}, "", "unknown format"},
+        Refused{"UnknownFormat", {"-t", "t", "-f", "xml"}, "", "unknown format 'xml'"},
+        Refused{"UnknownLetters",
+                {"-t", "t", "-c", "1", "--letters=arabic"},
+                "",
+                "unknown letters 'arabic'"},
+        Refused{
+            "LettersWithoutAValue", {"-t", "t", "-c", "1", "--letters"}, "", "needs an argument"},
         Refused{"NegativeLimit", {"-t", "t", "-m", "-3"}, "", "whole number"},
         Refused{"TitleWithBatch", {"-b", "-t", "t"}, "", "do not go together"},
         Refused{"LinesWithBatch", {"-b", "-f", "lines"}, "", "--format text or json"},
@@ -146,16 +175,17 @@ TEST(Information, HelpVersionAndList) {
   EXPECT_EQ(help.status, kExitOk);
   EXPECT_TRUE(help.out.starts_with("Usage: lumora-tags"));
   for (const char* option : {"--title", "--separator", "--category", "--all", "--list", "--batch",
-                             "--format", "--unique", "--max-chars", "--version"}) {
+                             "--format", "--unique", "--max-chars", "--letters", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   std::istringstream list(Tool({"--list"}).out);
-  const int tags[] = {35, 25, 34, 18, 19, 12, 14, 15, 25, 13, 14, 17, 16, 14, 20, 14, 15, 0, 21, 15, 16};
+  const int tags[] = {35, 25, 34, 18, 19, 12, 14, 15, 25, 13, 14,
+                      17, 16, 14, 20, 14, 15, 0,  21, 15, 16};
   std::string line;
   for (int index = 0; index < kCategoryCount; ++index) {
     ASSERT_TRUE(std::getline(list, line));
     EXPECT_EQ(line, std::to_string(index) + "\t" + std::to_string(tags[index]) + "\t" +
-                        U8(DisplayText(index)));
+                        std::string(EnglishName(index)) + "\t" + U8(DisplayText(index)));
   }
   EXPECT_FALSE(std::getline(list, line));
 }
@@ -199,9 +229,9 @@ TEST(MaxChars, KeepsWholeTagsAtItsEdges) {
     std::size_t limit;
     std::size_t kept;
   };
-  for (const Edge& edge : {Edge{full.size() + 5, 13}, Edge{full.size(), 13},
-                           Edge{full.size() - 1, 12}, Edge{firstTag, 1}, Edge{firstTag - 1, 0},
-                           Edge{0, 0}}) {
+  for (const Edge& edge :
+       {Edge{full.size() + 5, 13}, Edge{full.size(), 13}, Edge{full.size() - 1, 12},
+        Edge{firstTag, 1}, Edge{firstTag - 1, 0}, Edge{0, 0}}) {
     SCOPED_TRACE(edge.limit);
     const ToolRun run = Tool({"-t", "t", "-c", "9", "-m", std::to_string(edge.limit)});
     EXPECT_EQ(run.status, kExitOk);
@@ -233,6 +263,54 @@ TEST(Batch, OneResultPerTitleLine) {
   EXPECT_EQ(json.status, kExitOk);
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2);
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '['), 2);
+}
+
+TEST(Batch, AMalformedLineEndsTheRunAfterTheLinesBeforeIt) {
+  const ToolRun run = Tool({"-b", "-c", "1"}, "ok\n\xE2\x82\nnever\n");
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.out, U8(Core("ok", ",", {1}).output) + "\n");
+  EXPECT_NE(run.err.find("malformed UTF-8 in line 2"), std::string::npos);
+}
+
+// The window's text with the Persian letters: ARABIC YEH and ALEF MAKSURA as
+// FARSI YEH, ARABIC KAF as KEHEH, in the built-in texts and the title alike.
+std::string PersianLettersOf(std::string bytes) {
+  const std::pair<std::string_view, std::string_view> letters[] = {
+      {"\u064A", "\u06CC"}, {"\u0649", "\u06CC"}, {"\u0643", "\u06A9"}};
+  for (const auto& [from, to] : letters) {
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at)) {
+      bytes.replace(at, from.size(), to);
+    }
+  }
+  return bytes;
+}
+
+TEST(Letters, PersianMapsTheFinalTextInEveryFormat) {
+  const std::string title = "كتاب يا موسى";  // kaf, yeh and alef maksura typed in
+  const std::vector<std::vector<std::string>> runs = {
+      {"-t", title, "-c", "1,6"},
+      {"-t", title, "-c", "1,6", "-s", "+"},
+      {"-t", title, "-c", "1,6", "-f", "lines"},
+      {"-t", title, "-c", "1,6", "-f", "json"},
+      {"-t", title, "-a", "-u", "-m", "900"},
+      {"-b", "-c", "3", "-f", "json"},
+      {"-b", "-c", "3,20"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[args.size() - 1]);
+    const std::string titles = title + "\n\nيك\n";
+    const ToolRun builtIn = Tool(args, titles);
+    std::vector<std::string> persianArgs = args;
+    persianArgs.push_back("--letters=persian");
+    const ToolRun persian = Tool(persianArgs, titles);
+    EXPECT_EQ(persian.status, builtIn.status);
+    EXPECT_EQ(persian.out, PersianLettersOf(builtIn.out));
+    EXPECT_EQ(persian.err, builtIn.err);
+    EXPECT_NE(persian.out, builtIn.out);
+    EXPECT_EQ(persian.out.find("\u064A"), std::string::npos);
+    persianArgs.push_back("--letters=builtin");  // the last choice counts
+    EXPECT_EQ(Tool(persianArgs, titles).out, builtIn.out);
+  }
 }
 
 }  // namespace

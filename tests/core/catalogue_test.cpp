@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tags/letters.h"
+
 namespace lumora {
 namespace {
 
@@ -109,7 +111,8 @@ TEST(Catalogue, TextsUseOnlyTheProductsCharacters) {
     if (c == u'+') return isTemplate;
     if (c == u'/') return !isTemplate;
     if (c == u' ' || c == u'-') return true;
-    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return true;
+    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+      return true;
     const bool arabicLetter = (c >= 0x0621 && c <= 0x064A) || c == 0x067E || c == 0x0686 ||
                               c == 0x0698 || c == 0x06A9 || c == 0x06AF;
     return arabicLetter && c != 0x0643;  // Arabic kaf is never used
@@ -123,6 +126,68 @@ TEST(Catalogue, TextsUseOnlyTheProductsCharacters) {
     EXPECT_NE(keywords->back(), u'+');
     for (std::u16string_view item : Items(*keywords)) {
       EXPECT_TRUE(item.empty() || item.find_first_not_of(u' ') != item.npos);
+    }
+  }
+}
+
+// A name as a person types it finds its row; the shown texts stay built-in.
+struct NameCase {
+  const char* name;
+  std::u16string_view typed;
+  std::optional<int> row;
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class FindCategoryByName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FindCategoryByName, AnswersWithTheRow) {
+  EXPECT_EQ(FindCategory(GetParam().typed), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FindCategoryByName,
+    ::testing::Values(
+        NameCase{"Index", u"9", 9}, NameCase{"IndexWithLeadingZero", u"05", 5},
+        NameCase{"LastIndex", u"20", 20}, NameCase{"IndexPastTheEnd", u"21", std::nullopt},
+        NameCase{"ThreeDigits", u"002", std::nullopt}, NameCase{"BuiltInText", u"فيلم", 2},
+        NameCase{"FarsiYeh", u"فیلم", 2},     // U+06CC
+        NameCase{"AlefMaksura", u"فىلم", 2},  // U+0649
+        NameCase{"ArabicKaf", u"كليپ", 10},   // U+0643
+        NameCase{"ZeroWidthNonJoiner", u"نرم\u200Cافزار", 1},
+        NameCase{"FarsiYehAtTheEnd", u"لوازم خانگی", 19},
+        NameCase{"HeadingRow", u"----فروشگاه----", kHeadingRow},
+        NameCase{"LatinInText", u"فروش cd/dvd", std::nullopt},  // only English names ignore case
+        NameCase{"EnglishName", u"films", 2}, NameCase{"EnglishAnyCase", u"Mobile-GAMES", 12},
+        NameCase{"EnglishWithDigitsAndDash", u"CD-DVD", 18},
+        NameCase{"PartOfAName", u"film", std::nullopt},
+        NameCase{"NameWithSpace", u"films ", std::nullopt}, NameCase{"Empty", u"", std::nullopt},
+        NameCase{"NonBreakingSpaceIsNoSpace", u"نرم\u00A0افزار", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Catalogue, EveryRowHasItsOwnEnglishName) {
+  const char* const names[] = {
+      "games",        "software",      "films",     "songs",     "title-music", "utilities",
+      "sms",          "pictures",      "news",      "sport",     "clips",       "mobile-apps",
+      "mobile-games", "mobile-themes", "templates", "antivirus", "animation",   "shop",
+      "cd-dvd",       "household",     "cosmetics"};
+  for (int index = 0; index < kCategoryCount; ++index) {
+    EXPECT_EQ(EnglishName(index), names[index]);
+    // Each row answers to its own name and its own display text.
+    const std::string_view english = EnglishName(index);
+    EXPECT_EQ(FindCategory(std::u16string(english.begin(), english.end())), index);
+    EXPECT_EQ(FindCategory(DisplayText(index)), index);
+  }
+}
+
+TEST(PersianLetters, MapsYehAlefMaksuraAndKafOnly) {
+  std::u16string text = u"\u064A\u0649\u0643\u06CC\u06A9 aZ\u200C\U0001F600";
+  UsePersianLetters(text);
+  EXPECT_EQ(text, u"\u06CC\u06CC\u06A9\u06CC\u06A9 aZ\u200C\U0001F600");
+  // Every other code unit stays, whatever it is.
+  for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+    const auto c = static_cast<char16_t>(unit);
+    if (c != 0x064A && c != 0x0649 && c != 0x0643) {
+      ASSERT_EQ(PersianLetter(c), c);
     }
   }
 }

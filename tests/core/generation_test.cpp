@@ -60,15 +60,29 @@ struct CheckCase {
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 const CheckCase kCheckCases[] = {
-    {"EmptyTitleAndSeparator", u"", u"", {}, kMessageNoTitle, MessageIcon::Exclamation,
+    {"EmptyTitleAndSeparator",
+     u"",
+     u"",
+     {},
+     kMessageNoTitle,
+     MessageIcon::Exclamation,
      "FocusTitle"},
     {"TitleOfSpaces", u"   ", u",", {0}, kMessageNoTitle, MessageIcon::Exclamation, "FocusTitle"},
-    {"EmptySeparator", u"t", u"", {0}, kMessageNoSeparator, MessageIcon::Exclamation,
+    {"EmptySeparator",
+     u"t",
+     u"",
+     {0},
+     kMessageNoSeparator,
+     MessageIcon::Exclamation,
      "FocusSeparator"},
-    {"SeparatorOfOneSpace", u"t", u" ", {0}, kMessageNoSeparator, MessageIcon::Exclamation,
+    {"SeparatorOfOneSpace",
+     u"t",
+     u" ",
+     {0},
+     kMessageNoSeparator,
+     MessageIcon::Exclamation,
      "FocusSeparator"},
-    {"NoRowSelected", u"t", u",", {}, kMessageNoCategory, MessageIcon::None,
-     "FocusCategoryList"},
+    {"NoRowSelected", u"t", u",", {}, kMessageNoCategory, MessageIcon::None, "FocusCategoryList"},
 };
 
 class FailedCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -244,6 +258,40 @@ TEST(Generation, RepeatsAcrossCategoriesAreKept) {
   }
   EXPECT_EQ(tags.size(), 372u);
   EXPECT_EQ(std::count(tags.begin(), tags.end(), u"دانلود t"), 8);
+}
+
+// The tags and text that the command-line tool and the page build from: for
+// every selection and separator, the Add command's own text.
+TEST(TagText, IsTheAddCommandsTextForEverySelection) {
+  const std::set<int> selections[] = {{0}, {9}, {15, 16}, {0, 1}, {17}, {16, 17, 18}, AllRows()};
+  for (const std::set<int>& rows : selections) {
+    for (std::u16string_view separator : {u",", u"+", u"-"}) {
+      for (std::u16string_view title : {u"t", u" a+b ", u"x+"}) {
+        FakeWindow window;
+        window.title = title;
+        window.separator = separator;
+        window.selected = rows;
+        RunGenerationCommand(window);
+        const std::vector<Tag> tags = SelectedTags(window);
+        EXPECT_EQ(TagText(tags, title, separator), window.output)
+            << rows.size() << " rows, separator " << char(separator[0]);
+        EXPECT_EQ(tags.size(), ExpectedTags(rows, title).size());
+      }
+    }
+  }
+}
+
+TEST(TagText, KeepsTheJoiningRulesForAnyChoiceOfTags) {
+  FakeWindow window;
+  window.selected = {0, 1};
+  std::vector<Tag> tags = SelectedTags(window);
+  ASSERT_EQ(tags.size(), 35u + 25u);
+  // The last of row 0 and the first of row 1: with "+" they stay apart and
+  // the text still does not end with "+".
+  const std::vector<Tag> two = {tags[34], tags[35]};
+  EXPECT_EQ(TagText(two, u"t", u"+"), u"بازي توپ  t+برنامه t");
+  EXPECT_EQ(TagText(two, u"t", u","), u"بازي توپ  t,برنامه t,");
+  EXPECT_EQ(TagText({}, u"t", u","), u"");
 }
 
 }  // namespace

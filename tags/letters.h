@@ -1,0 +1,28 @@
+// Persian letters as Persian keyboards type them. The built-in texts write
+// yeh as ARABIC LETTER YEH (U+064A); most keyboards today type FARSI YEH
+// (U+06CC), and a search typed with one does not match tags written with the
+// other.
+#pragma once
+
+#include <string>
+
+namespace lumora {
+
+// FARSI YEH for ARABIC LETTER YEH and ALEF MAKSURA, KEHEH for ARABIC LETTER
+// KAF; every other code unit unchanged.
+constexpr char16_t PersianLetter(char16_t unit) {
+  switch (unit) {
+    case u'\u064A':
+    case u'\u0649':
+      return u'\u06CC';
+    case u'\u0643':
+      return u'\u06A9';
+    default:
+      return unit;
+  }
+}
+
+// Writes the whole text with Persian letters, in place (lengths unchanged).
+void UsePersianLetters(std::u16string& text);
+
+}  // namespace lumora
