@@ -39,8 +39,8 @@ Timing Measure(lumora::MainWindow& form, HWND output, int runs) {
   for (int run = 0; run < runs; ++run) {
     SetWindowTextW(output, L"");
     auto start = Clock::now();
-    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(lumora::kCommand1, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(form.hwnd(), lumora::kCommand1)));
+    SendMessageW(form.hwnd(), WM_COMMAND, MAKEWPARAM(lumora::kAddButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(form.hwnd(), lumora::kAddButton)));
     add.push_back(Milliseconds(Clock::now() - start));
     const std::wstring text = lumora::WindowText(output);
     SetWindowTextW(output, L"");
@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
   HWND window = form.Create(GetModuleHandleW(nullptr));
   ShowWindow(window, SW_SHOWNORMAL);
   Drain();
-  SetWindowTextW(GetDlgItem(window, lumora::kText1), std::wstring(titleLength, L'x').c_str());
-  SendMessageW(GetDlgItem(window, lumora::kList1), LB_SETSEL, TRUE, -1);
-  HWND output = GetDlgItem(window, lumora::kText3);
+  SetWindowTextW(GetDlgItem(window, lumora::kTitleBox), std::wstring(titleLength, L'x').c_str());
+  SendMessageW(GetDlgItem(window, lumora::kCategoryList), LB_SETSEL, TRUE, -1);
+  HWND output = GetDlgItem(window, lumora::kOutputBox);
   const double peakBefore = PeakMegabytes();
   const Timing timing = Measure(form, output, argc > 1 ? 3 : 21);
   const std::size_t characters = static_cast<std::size_t>(GetWindowTextLengthW(output));

@@ -1,8 +1,6 @@
-// Building the tag text for every row with a 40-character title, against a
-// baseline that only copies as many code units into a buffer. With
-// `--scale LENGTH` it instead builds once at that title length and prints
-// the time and the process's peak memory.
-#include <benchmark/benchmark.h>
+// The Add command's tag text for every row at a given title length, built
+// once: `core_bench --scale LENGTH` prints the time and the process's peak
+// memory, so two lengths show whether it grows linearly.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -34,31 +32,6 @@ class BenchWindow : public lumora::WindowOperations {
   std::u16string title_;
 };
 
-void TagText(benchmark::State& state) {
-  BenchWindow window(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    lumora::RunGenerationCommand(window);
-    benchmark::DoNotOptimize(window.output.data());
-  }
-  state.counters["chars"] = static_cast<double>(window.output.size());
-}
-
-// The floor: the same number of code units copied into a buffer.
-void CopyBaseline(benchmark::State& state) {
-  BenchWindow window(static_cast<std::size_t>(state.range(0)));
-  lumora::RunGenerationCommand(window);
-  const std::u16string source = window.output;
-  std::u16string buffer;
-  for (auto _ : state) {
-    buffer.assign(source);
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.counters["chars"] = static_cast<double>(buffer.size());
-}
-
-BENCHMARK(TagText)->Arg(40);
-BENCHMARK(CopyBaseline)->Arg(40);
-
 int Scale(std::size_t titleLength) {
   BenchWindow window(titleLength);
   const auto start = std::chrono::steady_clock::now();
@@ -75,11 +48,9 @@ int Scale(std::size_t titleLength) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--scale") == 0) {
-    return Scale(static_cast<std::size_t>(std::atol(argv[2])));
+  if (argc != 3 || std::strcmp(argv[1], "--scale") != 0) {
+    std::fprintf(stderr, "usage: core_bench --scale TITLE_LENGTH\n");
+    return 2;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return Scale(static_cast<std::size_t>(std::atol(argv[2])));
 }

@@ -55,6 +55,6 @@ int wmain(int argc, wchar_t** argv) {
     minimal.push_back(StartMilliseconds(argv[2]));
   }
   const double a = Median(lumora), b = Median(minimal);
-  std::printf("startup lumora_ms=%.1f minimal_ms=%.1f ratio=%.2f (goal <= 1.25)\n", a, b, a / b);
+  std::printf("startup lumora_ms=%.1f minimal_ms=%.1f ratio=%.2f (goal <= 1.15)\n", a, b, a / b);
   return 0;
 }

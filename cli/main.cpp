@@ -1,16 +1,17 @@
 // lumora-tags' entry point: UTF-8 arguments and streams on every platform.
-#include <cstring>
-#include <iostream>
-#include <streambuf>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/streams.h"
 #include "cli/tool.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <cstring>
 
 namespace {
 
@@ -27,65 +28,57 @@ std::string ToUtf8(const wchar_t* text) {
   return bytes;
 }
 
-// Standard output or error as a stream, written as it fills so that memory
-// stays flat in batch mode. A console is written in UTF-16, whatever its
-// code page, a character never split; a pipe or file gets the UTF-8 bytes.
-class HandleBuffer final : public std::streambuf {
+// Standard output or error, written as it fills so that memory stays flat in
+// batch mode. A console is written in UTF-16, whatever its code page, a
+// character never split; a pipe or file gets the UTF-8 bytes.
+class HandleOutput final : public lumora::cli::Output {
  public:
-  explicit HandleBuffer(DWORD which) : handle_(GetStdHandle(which)) {
+  explicit HandleOutput(DWORD which) : handle_(GetStdHandle(which)) {
     DWORD mode = 0;
     console_ = GetConsoleMode(handle_, &mode) != 0;
-    setp(buffer_, buffer_ + sizeof buffer_);
   }
-  ~HandleBuffer() override { Drain(); }
+  HandleOutput(const HandleOutput&) = delete;
+  HandleOutput& operator=(const HandleOutput&) = delete;
+  ~HandleOutput() override { Drain(true); }
 
- protected:
-  int_type overflow(int_type c) override {
-    if (!Drain()) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
-    return traits_type::not_eof(c);
+  void Write(std::string_view bytes) override {
+    pending_.append(bytes);
+    if (pending_.size() >= (1 << 16)) Drain(false);
   }
-
-  int sync() override { return Drain() ? 0 : -1; }
 
  private:
-  bool Drain() {
-    std::size_t size = static_cast<std::size_t>(pptr() - pbase());
-    std::size_t whole = console_ ? WholeCharacters(size) : size;
-    const bool written = Write(whole);
-    // What is left is the start of a character cut by the buffer's end.
-    std::memmove(buffer_, buffer_ + whole, size - whole);
-    setp(buffer_, buffer_ + sizeof buffer_);
-    pbump(static_cast<int>(size - whole));
-    return written;
+  // Writes what is pending; a character cut at the end waits for the rest,
+  // unless this is the last write.
+  void Drain(bool last) {
+    const std::size_t whole = console_ && !last ? WholeCharacters() : pending_.size();
+    if (whole == 0) return;
+    DWORD written = 0;
+    if (!console_) {
+      WriteFile(handle_, pending_.data(), static_cast<DWORD>(whole), &written, nullptr);
+    } else {
+      const int units =
+          MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
+      std::wstring text(static_cast<std::size_t>(units), L'\0');
+      MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), text.data(), units);
+      WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+    pending_.erase(0, whole);
   }
 
-  // The length of the buffer's start that ends on a character boundary.
-  std::size_t WholeCharacters(std::size_t size) const {
+  // The length of the pending bytes' start that ends on a character boundary.
+  std::size_t WholeCharacters() const {
+    const std::size_t size = pending_.size();
     std::size_t end = size;
-    while (end > 0 && size - end < 3 && (buffer_[end - 1] & 0xC0) == 0x80) --end;
+    while (end > 0 && size - end < 3 && (pending_[end - 1] & 0xC0) == 0x80) --end;
     if (end == 0) return size;
-    const auto lead = static_cast<unsigned char>(buffer_[end - 1]);
+    const auto lead = static_cast<unsigned char>(pending_[end - 1]);
     const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     return end - 1 + length <= size ? size : end - 1;
   }
 
-  bool Write(std::size_t size) {
-    if (size == 0) return true;
-    DWORD written = 0;
-    if (!console_) {
-      return WriteFile(handle_, buffer_, static_cast<DWORD>(size), &written, nullptr) != 0;
-    }
-    const int units = MultiByteToWideChar(CP_UTF8, 0, buffer_, static_cast<int>(size), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, buffer_, static_cast<int>(size), text.data(), units);
-    return WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written,
-                         nullptr) != 0;
-  }
-
   HANDLE handle_;
   bool console_ = false;
-  char buffer_[1 << 16];
+  std::string pending_;
 };
 
 }  // namespace
@@ -93,19 +86,20 @@ class HandleBuffer final : public std::streambuf {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
-  SetConsoleCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);  // titles typed into a console arrive as UTF-8
   _setmode(_fileno(stdin), _O_BINARY);
-  HandleBuffer outBuffer(STD_OUTPUT_HANDLE), errBuffer(STD_ERROR_HANDLE);
-  std::ostream out(&outBuffer), err(&errBuffer);
-  return lumora::cli::RunTool(args, std::cin, out, err);
+  lumora::cli::FileInput in(stdin);
+  HandleOutput out(STD_OUTPUT_HANDLE), err(STD_ERROR_HANDLE);
+  return lumora::cli::RunTool(args, in, out, err);
 }
 
 #else
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  std::ios::sync_with_stdio(false);
-  return lumora::cli::RunTool(args, std::cin, std::cout, std::cerr);
+  lumora::cli::FileInput in(stdin);
+  lumora::cli::FileOutput out(stdout), err(stderr);
+  return lumora::cli::RunTool(args, in, out, err);
 }
 
 #endif

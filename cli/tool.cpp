@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <functional>
-#include <iostream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -332,25 +331,26 @@ class Generator {
   std::u16string tag_;
 };
 
-void Flush(std::string& bytes, std::ostream& stream) {
+void Flush(std::string& bytes, Output& stream) {
   if (bytes.empty()) return;
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  stream.Write(bytes);
   bytes.clear();
 }
 
 // One result per line of titles, read and written a line at a time so that
 // memory stays flat however many titles come.
-int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
-  std::ifstream file;
-  if (!options.batchFile.empty()) {
-    file.open(options.batchFile, std::ios::binary);
-    if (!file) throw UsageError{"cannot read '" + options.batchFile + "'"};
+int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      options.batchFile.empty() ? nullptr : OpenForReading(options.batchFile), std::fclose);
+  if (!options.batchFile.empty() && !file) {
+    throw UsageError{"cannot read '" + options.batchFile + "'"};
   }
-  std::istream& source = options.batchFile.empty() ? in : file;
+  FileInput fileInput(file.get());
+  Input* const source = file ? static_cast<Input*>(&fileInput) : &in;
   Generator generator(options);
   int status = kExitOk;
   std::string line, written, messages;
-  for (std::size_t number = 1; std::getline(source, line); ++number) {
+  for (std::size_t number = 1; source->ReadLine(line); ++number) {
     if (line.ends_with('\r')) line.pop_back();
     const std::string where = "line " + std::to_string(number);
     const std::optional<std::u16string> title = DecodeUtf8(line);
@@ -368,26 +368,30 @@ int RunBatch(const Options& options, std::istream& in, std::ostream& out, std::o
   return status;
 }
 
-void List(std::ostream& out) {
+void List(Output& out) {
+  std::string list;
   for (int index = 0; index < kCategoryCount; ++index) {
     const auto keywords = KeywordTemplate(index);
-    out << index << '\t' << (keywords ? KeptItems(*keywords).size() : 0) << '\t'
-        << EnglishName(index) << '\t' << EncodeUtf8(DisplayText(index)) << '\n';
+    list += std::to_string(index) + '\t' +
+            std::to_string(keywords ? KeptItems(*keywords).size() : 0) + '\t' +
+            std::string(EnglishName(index)) + '\t';
+    AppendUtf8(list, DisplayText(index));
+    list += '\n';
   }
+  out.Write(list);
 }
 
 }  // namespace
 
-int RunTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-            std::ostream& err) {
+int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output& err) {
   try {
     const Options options = Parse(args);
     switch (options.action) {
       case Action::Help:
-        out << kUsage;
+        out.Write(kUsage);
         return kExitOk;
       case Action::Version:
-        out << "lumora-tags 1.00\n";
+        out.Write("lumora-tags 1.00\n");
         return kExitOk;
       case Action::List:
         List(out);
@@ -403,8 +407,7 @@ int RunTool(const std::vector<std::string>& args, std::istream& in, std::ostream
     Flush(messages, err);
     return done ? kExitOk : kExitCheckFailed;
   } catch (const UsageError& error) {
-    out.flush();
-    err << "lumora-tags: " << error.message << "\nTry 'lumora-tags --help' for more.\n";
+    err.Write("lumora-tags: " + error.message + "\nTry 'lumora-tags --help' for more.\n");
     return kExitUsage;
   }
 }

@@ -2,9 +2,10 @@
 // is its window and standard error its message box.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "cli/streams.h"
 
 namespace lumora::cli {
 
@@ -14,7 +15,6 @@ inline constexpr int kExitUsage = 2;        // bad options, categories or UTF-8
 
 // Runs the tool on UTF-8 arguments (without the program name); reads titles
 // for --batch from `in` unless a file is named.
-int RunTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-            std::ostream& err);
+int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output& err);
 
 }  // namespace lumora::cli

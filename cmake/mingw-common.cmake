@@ -1,13 +1,15 @@
-# Shared by the MinGW-w64 toolchains: Debian's -posix compilers, linked
-# statically so the executables need no MinGW DLL.
+# Shared by the MinGW-w64 toolchains: Debian's compilers, linked statically
+# so the executables need no MinGW DLL. The release (i686) runs no thread and
+# takes the win32 threading model, which needs no POSIX threads runtime; the
+# 64-bit build's tests start threads and take the posix one.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "AMD64")
   set(LUMORA_MINGW_TRIPLE x86_64-w64-mingw32)
 else()
   set(LUMORA_MINGW_TRIPLE i686-w64-mingw32)
 endif()
 
-set(CMAKE_C_COMPILER ${LUMORA_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${LUMORA_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_C_COMPILER ${LUMORA_MINGW_TRIPLE}-gcc-${LUMORA_MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${LUMORA_MINGW_TRIPLE}-g++-${LUMORA_MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${LUMORA_MINGW_TRIPLE}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${LUMORA_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

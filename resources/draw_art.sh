@@ -3,7 +3,7 @@
 # changing the art, and commit the results (the build needs no drawing tool).
 #   lumora.ico          the application icon: 48, 32, 24, 16 px at 8 and 32 bpp
 #   icon/*.bin          the same images as the resource script takes them
-#   logo.gif            the 59 x 56 logo with one transparent colour
+#   logo.bmp            the 59 x 56 logo, 256 colours, magenta transparent
 # Needs ImageMagick, icoutils and python3 (Debian packages).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -36,9 +36,13 @@ for size in 48 32 24 16; do
 done
 icotool -c -o lumora.ico -b 8 "$work"/{48,32,24,16}-8.png -b 32 "$work"/{48,32,24,16}-32.png
 
-# The logo: the badge on a 59 x 56 canvas, transparent outside it.
+# The logo: the badge on a 59 x 56 canvas, transparent outside it, in at most
+# 255 colours; then as a 256-colour bitmap whose one transparent colour is
+# magenta, which the badge never uses.
 "$convert" "$work/badge.png" -filter Lanczos -resize 56x56 -background none -gravity center \
-  -extent 59x56 -channel A -threshold 50% +channel -colors 255 logo.gif
+  -extent 59x56 -channel A -threshold 50% +channel -colors 255 "$work/logo.gif"
+"$convert" "$work/logo.gif" -background '#FF00FF' -alpha remove -alpha off -type Palette \
+  -compress none BMP3:logo.bmp
 
 # The icon's images as resources 30001 to 30008, and its group directory.
 python3 - <<'PY'
@@ -53,11 +57,4 @@ for n in range(count):
     group += struct.pack("<BBBBHHIH", w, h, colors, 0, planes, bits, size, ident)
 open("icon/group.bin", "wb").write(group)
 
-# The logo keeps a full 256-colour palette: pad its global colour table.
-gif = bytearray(open("logo.gif", "rb").read())
-assert gif[10] & 0x80, "logo.gif has no global colour table"
-entries = 2 << (gif[10] & 7)
-gif[10] |= 7
-gif[13 + 3 * entries:13 + 3 * entries] = bytes(3 * (256 - entries))
-open("logo.gif", "wb").write(bytes(gif))
 PY

@@ -7,19 +7,12 @@ source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
-  libbenchmark-dev python3 time binutils-mingw-w64-i686
+  python3 time binutils-mingw-w64-i686
 jobs=$(nproc)
 
-echo "== core: tag text for every row, 40-character title, against a plain copy"
 cmake -S . -B build/bench-linux -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF \
   -DLUMORA_BENCHMARKS=ON >/dev/null
 cmake --build build/bench-linux -j"$jobs" --target core_bench >/dev/null
-build/bench-linux/bench/core_bench --benchmark_min_time=0.5 --benchmark_format=json \
-  2>/dev/null | python3 -c '
-import json, sys
-runs = {b["name"].split("/")[0]: b["real_time"] for b in json.load(sys.stdin)["benchmarks"]}
-tags, copy = runs["TagText"], runs["CopyBaseline"]
-print(f"core tag_text_ns={tags:.0f} copy_ns={copy:.0f} ratio={tags / copy:.1f} (goal <= 3)")'
 
 echo "== scale: the core at a 40- and a 32,767-character title, every row"
 small=$(build/bench-linux/bench/core_bench --scale 40)
@@ -39,16 +32,23 @@ echo "== lumora-tags in batch mode, against copying the bytes it writes"
 cmake --build build/bench-linux -j"$jobs" --target lumora-tags >/dev/null
 python3 bench/batch_bench.py build/bench-linux/lumora-tags
 
-echo "== footprint"
+echo "== footprint: the release, its largest contributors from the link maps"
 cmake --preset win32-release >/dev/null
 cmake --build --preset win32-release -j"$jobs" >/dev/null
-for exe in build/win32-release/Lumora.exe; do
-  echo "size $exe $(stat -c %s "$exe") bytes (goal < 256000)"
-  echo "imports: $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | tr '\n' ' ')"
+cmake --build --preset win32-release --target package >/dev/null
+python3 bench/size_report.py build/win32-release/Lumora.exe 131072
+python3 bench/size_report.py build/win32-release/lumora-tags.exe 307200
+zip=build/win32-release/Lumora-1.00-win32.zip
+echo "size $(basename "$zip"): $(stat -c %s "$zip") bytes (goal <= 256,000)"
+for exe in build/win32-release/Lumora.exe build/win32-release/lumora-tags.exe; do
+  imports=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | tr '\n' ' ')
+  verdict=met
+  grep -qiE 'ole32|oleaut32|lib(gcc|stdc|winpthread)' <<<"$imports" && verdict=MISSED
+  echo "imports $(basename "$exe"): $imports(goal: system DLLs only, no ole32/oleaut32: $verdict)"
 done
 cmake --preset win64 -DLUMORA_BENCHMARKS=ON >/dev/null
 cmake --build --preset win64 -j"$jobs" --target Lumora add_click_bench minimal_window \
-  startup_bench >/dev/null
+  startup_bench font_bench >/dev/null
 for exe in build/win32-release/Lumora.exe build/win64/Lumora.exe; do
   flags=$(x86_64-w64-mingw32-objdump -p "$exe" 2>/dev/null | awk '/DllCharacteristics/ {print $2}')
   [ -n "$flags" ] || flags=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DllCharacteristics/ {print $2}')
@@ -70,5 +70,7 @@ lumora_use_virtual_desktop 1280x1000
 winepath() { echo "Z:${1//\//\\}"; }
 "$WINE64" build/win64/bench/startup_bench.exe "$(winepath "$LUMORA_ROOT/build/win64/Lumora.exe")" \
   "$(winepath "$LUMORA_ROOT/build/win64/bench/minimal_window.exe")"
+echo "== fonts under Wine: the replacements against other candidates"
+"$WINE64" build/win64/bench/font_bench.exe Tahoma "Microsoft Sans Serif" $LUMORA_FONT_CANDIDATES
 echo "== scale in the window: Wine's edit control at growing titles, every row"
 for length in 40 80; do "$WINE64" build/win64/bench/add_click_bench.exe "$length"; done

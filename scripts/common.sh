@@ -22,12 +22,14 @@ lumora_need_packages() {
 }
 
 LUMORA_BUILD_PACKAGES=(cmake make g++ libgtest-dev googletest
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686)
 # Building and checking the Debian package of lumora-tags.
 LUMORA_DEB_PACKAGES=(dpkg-dev lintian bash-completion groff-base bsdextrautils file)
-# Fonts with Arabic-script glyphs, so Persian text draws joined under Wine.
-LUMORA_WINE_PACKAGES=(wine64 xvfb xauth x11-apps imagemagick fonts-dejavu-core)
+# The fonts that stand in for Windows' own under Wine (see
+# lumora_choose_fonts), and DejaVu for Wine's own dialogs.
+LUMORA_WINE_PACKAGES=(wine64 xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-farsiweb
+  fonts-comic-neue)
 
 # Starts Xvfb unless told to use an existing display; exports DISPLAY.
 lumora_start_display() {
@@ -54,8 +56,10 @@ lumora_start_wine() {
     lumora_add_marlett
     "$WINESERVER" -w
   fi
+  # Also in a prefix made before the fonts were chosen.
+  lumora_choose_fonts
   # The server and Wine's services must not hold our output pipes open.
-  "$WINESERVER" -p >/dev/null 2>&1
+  "$WINESERVER" -p >/dev/null 2>&1 || true  # already persistent after regedit
 }
 
 # Puts every window of the prefix in a virtual desktop: Wine then draws the
@@ -78,6 +82,30 @@ lumora_add_marlett() {
   fi
   cp "$cache/marlett.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
 }
+
+# Wine picks its own stand-ins for Windows' fonts from whatever is installed,
+# and some (Noto's, say) draw Persian with unjoined letters or wider than
+# Windows does. The prefix names them: Nazli (Debian's fonts-farsiweb), a
+# Persian face that Wine joins, with Latin letters, whose widths come
+# closest to Tahoma's (bench/font_bench.cpp measures the candidates), for
+# Tahoma and Microsoft Sans Serif; Comic Neue for Comic Sans MS.
+lumora_choose_fonts() {
+  local reg
+  reg=$(mktemp --suffix=.reg)
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Tahoma"="Nazli"
+"Microsoft Sans Serif"="Nazli"
+"Comic Sans MS"="Comic Neue"
+REG
+  "$WINE64" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1
+  rm -f "$reg"
+}
+
+# A Linux path as Wine's Z: drive sees it.
+winepath_of() { echo "Z:${1//\//\\}"; }
 
 lumora_stop() {
   [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k 2>/dev/null

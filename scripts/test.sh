@@ -7,7 +7,8 @@ source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
-  clang libclang-rt-14-dev clang-tidy cppcheck "${LUMORA_DEB_PACKAGES[@]}"
+  clang libclang-rt-14-dev clang-tidy cppcheck "${LUMORA_DEB_PACKAGES[@]}" \
+  fonts-noto-core  # the window tests show the chosen fonts hold with Noto's installed too
 
 jobs=$(nproc)
 summary=()

@@ -5,7 +5,12 @@
 
 namespace lumora {
 
-enum AboutControl : int { kAboutLabel2 = 100, kAboutLabel1, kAboutLabel3, kAboutLabel4 };
+enum AboutControl : int {
+  kMakerLabel = 100,  // Label2
+  kEmailLabel,        // Label1
+  kSiteLabel,         // Label3
+  kMarkLabel,         // Label4
+};
 
 inline constexpr wchar_t kAboutClass[] = L"LumoraAbout";
 inline constexpr int kAboutClientWidth = 232;

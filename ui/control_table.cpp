@@ -1,6 +1,31 @@
 #include "ui/control_table.h"
 
+#include <commctrl.h>
+
+#include <cwchar>
+
 namespace lumora {
+namespace {
+
+bool IsPushButton(const ControlSpec& control) {
+  const DWORD kind = control.style & BS_TYPEMASK;
+  return std::wcscmp(control.className, WC_BUTTONW) == 0 &&
+         (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+}
+
+// The dialog manager moves the default button when Tab brings the focus; a
+// click or a focus restored after a modal window does not go through it, so
+// the button tells it.
+LRESULT CALLBACK PushButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR) {
+  const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
+  if (message == WM_SETFOCUS) {
+    SendMessageW(GetParent(button), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+  }
+  return result;
+}
+
+}  // namespace
 
 DesignRect PlaceInWindow(std::span<const ControlSpec> table, const ControlSpec& control) {
   DesignRect rect = control.rect;
@@ -15,32 +40,19 @@ DesignRect PlaceInWindow(std::span<const ControlSpec> table, const ControlSpec& 
   return rect;
 }
 
-HFONT ControlFonts::FontFor(const FontSpec* wanted, int dpi) {
-  if (wanted == nullptr) wanted = &kWindowDefaultFont;
-  for (const auto& [known, font] : fonts_) {
-    if (known == wanted) return font;
-  }
-  HFONT font = CreateDesignFont(*wanted, dpi);
-  fonts_.emplace_back(wanted, font);
-  return font;
-}
-
-void ControlFonts::CreateControls(HWND parent, std::span<const ControlSpec> table, int dpi) {
+void CreateControls(HWND parent, std::span<const ControlSpec> table, int dpi, FontCache& fonts) {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   for (const ControlSpec& control : table) {
     const RECT rect = ScaleRect(PlaceInWindow(table, control), dpi);
     HWND hwnd = CreateWindowExW(control.exStyle, control.className, control.text,
-                                WS_CHILD | WS_VISIBLE | control.style, rect.left, rect.top,
-                                rect.right - rect.left, rect.bottom - rect.top, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-                                instance, nullptr);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.font, dpi)), FALSE);
+                                WS_CHILD | WS_VISIBLE | WS_GROUP | control.style, rect.left,
+                                rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance,
+                                nullptr);
+    const FontSpec& font = control.font != nullptr ? *control.font : kWindowDefaultFont;
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Font(font, dpi)), FALSE);
+    if (IsPushButton(control)) SetWindowSubclass(hwnd, PushButtonProcedure, 0, 0);
   }
-}
-
-void ControlFonts::Release() {
-  for (const auto& entry : fonts_) DeleteObject(entry.second);
-  fonts_.clear();
 }
 
 }  // namespace lumora

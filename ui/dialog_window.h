@@ -1,56 +1,97 @@
-// Base of Lumora's windows: a window class run by the dialog manager (so Tab,
-// Enter and the default button behave as in any dialog) whose procedure finds
-// its object, captured at WM_NCCREATE, and hands every message to it.
+// Base of Lumora's windows. Each window is described once, as data (class,
+// caption, styles, client size, controls), and this class does the rest the
+// same way for all of them: registers a class run by the dialog manager (so
+// Tab, Enter and the default button behave as in any dialog), creates the
+// window and its controls at the screen's dpi, owns their fonts until
+// WM_NCDESTROY, runs the window modally when asked, and decides about
+// WM_CLOSE. Messages reach the object captured at WM_NCCREATE.
 #pragma once
 
 #include <windows.h>
 
-#include "ui/message_loop.h"
+#include <span>
+
+#include "ui/control_table.h"
+#include "ui/dpi.h"
+#include "ui/fonts.h"
 
 namespace lumora {
 
-// Registers a class whose windows get dialog keyboard handling; repeated calls
-// for the same name are harmless.
-void RegisterDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure);
+enum class Taskbar {
+  Default,    // as the system decides for an unowned window: a button
+  OwnButton,  // a button of its own even while another window is open
+  None,       // no button (owned by a hidden window; no tool-window caption)
+};
+
+struct WindowDescription {
+  const wchar_t* className;
+  const wchar_t* caption;
+  DWORD style;
+  DWORD exStyle;
+  int clientWidth, clientHeight;  // design pixels
+  std::span<const ControlSpec> controls;
+  int defaultButton;  // the id that Enter presses; 0: none
+  Taskbar taskbar;
+};
 
 // The application icon at the system's big and small icon sizes.
 HICON ApplicationIcon(HINSTANCE instance, bool small);
 
-template <class Window>
 class DialogWindow {
  public:
+  DialogWindow(const DialogWindow&) = delete;
+  DialogWindow& operator=(const DialogWindow&) = delete;
+  // Destroys the window if it is still there.
+  virtual ~DialogWindow();
+
   HWND hwnd() const { return hwnd_; }
 
+  // Creates the window with its controls, not yet shown.
+  HWND Create(HINSTANCE instance);
+
+  // Shows the window over `blocked`, which takes no input meanwhile, and
+  // returns once the window has been closed.
+  void RunModal(HWND blocked);
+
  protected:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* self = nullptr;
-    if (message == WM_NCCREATE) {
-      self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-      self->hwnd_ = hwnd;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-      self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    }
-    if (self != nullptr) {
-      LRESULT result = 0;
-      if (self->HandleMessage(message, wParam, lParam, result)) return result;
-      if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-      }
-    }
-    return DefDlgProcW(hwnd, message, wParam, lParam);
-  }
+  explicit DialogWindow(const WindowDescription& description) : description_(description) {}
+
+  // After the controls exist.
+  virtual void OnCreate() {}
+  // Any message; true when handled, with its result.
+  virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+  // The window is going; the object stays.
+  virtual void OnDestroy() {}
+
+  // Closes the window as its title bar does: a modal window gives input back
+  // to the window it blocked and is destroyed; any other window is destroyed.
+  void Close();
+
+  HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
+  HINSTANCE instance() const { return instance_; }
+  int dpi() const { return dpi_; }
+  FontCache& fonts() { return fonts_; }
 
   HWND hwnd_ = nullptr;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  const WindowDescription& description_;
+  HINSTANCE instance_ = nullptr;
+  int dpi_ = kDesignDpi;
+  FontCache fonts_;
+  HWND hiddenOwner_ = nullptr;  // Taskbar::None
+  HWND blocked_ = nullptr;      // while modal
 };
 
-// Builds a new window of this kind and runs it modally over `blocked`; returns
-// once it has been closed.
+// Builds a new window of this kind and runs it modally over `blocked`;
+// returns once it has been closed.
 template <class Window>
 void ShowModal(HINSTANCE instance, HWND blocked) {
-  Window window(blocked);
-  if (window.Create(instance) != nullptr) RunModal(window.hwnd(), blocked);
+  Window window;
+  if (window.Create(instance) != nullptr) window.RunModal(blocked);
 }
 
 }  // namespace lumora

@@ -10,4 +10,18 @@ HFONT CreateDesignFont(const FontSpec& font, int dpi) {
                      DEFAULT_PITCH | FF_DONTCARE, font.face);
 }
 
+HFONT FontCache::Font(const FontSpec& wanted, int dpi) {
+  for (const Entry& entry : fonts_) {
+    if (entry.spec == wanted) return entry.font;
+  }
+  HFONT font = CreateDesignFont(wanted, dpi);
+  fonts_.push_back({wanted, font});
+  return font;
+}
+
+void FontCache::Release() {
+  for (const Entry& entry : fonts_) DeleteObject(entry.font);
+  fonts_.clear();
+}
+
 }  // namespace lumora

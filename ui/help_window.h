@@ -7,7 +7,10 @@ namespace lumora {
 
 // Close is both the default and the cancel button, so it carries IDCANCEL:
 // Escape and Enter both press it.
-enum HelpControl : int { kHelpLabel1 = 100, kHelpCommand1 = IDCANCEL };
+enum HelpControl : int {
+  kInstructionsLabel = 100,  // Label1
+  kCloseButton = IDCANCEL,   // Command1
+};
 
 inline constexpr wchar_t kHelpClass[] = L"LumoraHelp";
 inline constexpr int kHelpClientWidth = 330;

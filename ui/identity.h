@@ -9,7 +9,7 @@ namespace lumora {
 
 inline constexpr wchar_t kApplicationTitle[] = L"Lumora";
 // The main window shows the web address in capitals.
-inline constexpr wchar_t kWebAddressLabel[] = L"WWW.LUMORA.EXAMPLE";
+inline constexpr wchar_t kWebAddressText[] = L"WWW.LUMORA.EXAMPLE";
 inline constexpr wchar_t kMarkWord[] = L"Lumora";
 
 }  // namespace lumora

@@ -1,7 +1,6 @@
 #include "ui/main_window.h"
 
 #include <commctrl.h>
-#include <olectl.h>
 
 #include <array>
 #include <iterator>
@@ -17,46 +16,56 @@
 namespace lumora {
 namespace {
 
-constexpr FontSpec kSans{L"Microsoft Sans Serif", 825, false, ARABIC_CHARSET};
-constexpr FontSpec kSansLargeBold{L"Microsoft Sans Serif", 975, true, ARABIC_CHARSET};
-constexpr FontSpec kTahoma{L"Tahoma", 825, false, ARABIC_CHARSET};
-constexpr FontSpec kComicBold{L"Comic Sans MS", 825, true, ANSI_CHARSET};
-
-constexpr DWORD kTabStop = WS_TABSTOP | WS_GROUP;
 constexpr DWORD kLabel = SS_NOPREFIX;
 
-// Form1 in tab order; frame children are placed from the frame's corner.
+// The main window in tab order; frame children are placed from the frame's
+// corner.
 // clang-format off
-constexpr std::array<ControlSpec, 14> kForm1Controls{{
-    {kFrame1, WC_BUTTONW, L"مشخصات", BS_GROUPBOX | BS_FLAT, 0, {7, 7, 365, 50}, 0, nullptr},
-    {kText2, WC_EDITW, L",", ES_CENTER | kTabStop, WS_EX_CLIENTEDGE, {7, 20, 29, 24}, kFrame1, &kSansLargeBold},
-    {kText1, WC_EDITW, L"", ES_RIGHT | ES_AUTOHSCROLL | kTabStop, WS_EX_CLIENTEDGE, {119, 20, 178, 19}, kFrame1, &kSans},
-    {kLabel2, WC_STATICW, L"جدا کننده تگ ها", SS_RIGHT | kLabel, 0, {39, 21, 74, 13}, kFrame1, &kTahoma},
-    {kLabel1, WC_STATICW, L"عنوان مطلب", SS_RIGHT | kLabel, 0, {301, 21, 57, 15}, kFrame1, &kTahoma},
-    {kFrame3, WC_BUTTONW, L"موضوع", BS_GROUPBOX | BS_FLAT, 0, {378, 63, 106, 309}, 0, nullptr},
-    {kText3, WC_EDITW, L"", ES_MULTILINE | ES_RIGHT | ES_AUTOVSCROLL | WS_VSCROLL | kTabStop, WS_EX_CLIENTEDGE | WS_EX_RTLREADING, {7, 70, 365, 302}, 0, &kTahoma},
-    {kCommand1, WC_BUTTONW, L"اضافه کردن", BS_DEFPUSHBUTTON | kTabStop, 0, {210, 378, 113, 29}, 0, &kTahoma},
-    {kList1, WC_LISTBOXW, L"", LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | kTabStop, WS_EX_CLIENTEDGE | WS_EX_RTLREADING, {7, 42, 85, 251}, kFrame3, &kSans},
-    {kCheck1, WC_BUTTONW, L"همه", BS_AUTOCHECKBOX | BS_FLAT | kTabStop, 0, {7, 21, 85, 15}, kFrame3, nullptr},
-    {kCommand2, WC_BUTTONW, L"درباره ما", BS_PUSHBUTTON | kTabStop, 0, {7, 378, 85, 29}, 0, nullptr},
-    {kCommand3, WC_BUTTONW, L"نحوه استفاده", BS_PUSHBUTTON | kTabStop, 0, {98, 378, 106, 29}, 0, &kTahoma},
-    {kLabel3, WC_STATICW, kWebAddressLabel, SS_LEFT | kLabel, 0, {328, 384, 153, 17}, 0, &kComicBold},
-    {kImage1, WC_STATICW, L"", SS_OWNERDRAW, 0, {399, 0, 59, 56}, 0, nullptr},
+constexpr std::array<ControlSpec, 14> kMainControls{{
+    {kDetailsFrame, WC_BUTTONW, L"مشخصات", BS_GROUPBOX | BS_FLAT, 0, {7, 7, 365, 50}, 0, nullptr},
+    {kSeparatorBox, WC_EDITW, L",", ES_CENTER | WS_TABSTOP, WS_EX_CLIENTEDGE, {7, 20, 29, 24}, kDetailsFrame, &kSansLargeBold},
+    {kTitleBox, WC_EDITW, L"", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, {119, 20, 178, 19}, kDetailsFrame, &kSans},
+    {kSeparatorLabel, WC_STATICW, L"جدا کننده تگ ها", SS_RIGHT | kLabel, 0, {39, 21, 74, 13}, kDetailsFrame, &kTahoma},
+    {kTitleLabel, WC_STATICW, L"عنوان مطلب", SS_RIGHT | kLabel, 0, {301, 21, 57, 15}, kDetailsFrame, &kTahoma},
+    {kSubjectFrame, WC_BUTTONW, L"موضوع", BS_GROUPBOX | BS_FLAT, 0, {378, 63, 106, 309}, 0, nullptr},
+    {kOutputBox, WC_EDITW, L"", ES_MULTILINE | ES_RIGHT | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE | WS_EX_RTLREADING, {7, 70, 365, 302}, 0, &kTahoma},
+    {kAddButton, WC_BUTTONW, L"اضافه کردن", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, {210, 378, 113, 29}, 0, &kTahoma},
+    {kCategoryList, WC_LISTBOXW, L"", LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE | WS_EX_RTLREADING, {7, 42, 85, 251}, kSubjectFrame, &kSans},
+    {kAllBox, WC_BUTTONW, L"همه", BS_AUTOCHECKBOX | BS_FLAT | WS_TABSTOP, 0, {7, 21, 85, 15}, kSubjectFrame, nullptr},
+    {kAboutButton, WC_BUTTONW, L"درباره ما", BS_PUSHBUTTON | WS_TABSTOP, 0, {7, 378, 85, 29}, 0, nullptr},
+    {kHowToUseButton, WC_BUTTONW, L"نحوه استفاده", BS_PUSHBUTTON | WS_TABSTOP, 0, {98, 378, 106, 29}, 0, &kTahoma},
+    {kWebAddressLabel, WC_STATICW, kWebAddressText, SS_LEFT | kLabel, 0, {328, 384, 153, 17}, 0, &kComicBold},
+    {kLogo, WC_STATICW, L"", SS_OWNERDRAW, 0, {399, 0, 59, 56}, 0, nullptr},
 }};
 // clang-format on
 
-constexpr DWORD kForm1Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr WindowDescription kMainWindow{kMainClass,
+                                        kApplicationTitle,
+                                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                        0,
+                                        kMainClientWidth,
+                                        kMainClientHeight,
+                                        kMainControls,
+                                        kAddButton,
+                                        Taskbar::Default};
+
+// The logo is a 256-colour bitmap of this size whose magenta pixels are
+// transparent.
+constexpr int kLogoWidth = 59;
+constexpr int kLogoHeight = 56;
+constexpr COLORREF kLogoTransparent = RGB(255, 0, 255);
 
 // Enter and Escape belong to the dialog manager, not to the output box: Enter
 // presses Add (Ctrl+Enter still starts a line), Tab moves on, and Escape is
 // kept from the edit control, which would otherwise close the window.
-LRESULT CALLBACK OutputBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK OutputBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR) {
   if (message == WM_GETDLGCODE && lParam != 0) {
     const MSG& key = *reinterpret_cast<const MSG*>(lParam);
     const bool control = GetKeyState(VK_CONTROL) < 0;
     if (key.message == WM_KEYDOWN &&
-        (key.wParam == VK_ESCAPE || (!control && (key.wParam == VK_RETURN || key.wParam == VK_TAB)))) {
+        (key.wParam == VK_ESCAPE ||
+         (!control && (key.wParam == VK_RETURN || key.wParam == VK_TAB)))) {
       return DefSubclassProc(hwnd, message, wParam, lParam) & ~DLGC_WANTALLKEYS;
     }
   }
@@ -64,94 +73,50 @@ LRESULT CALLBACK OutputBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-// The separator box holds one UTF-16 code unit, so a character made of two (a
-// surrogate pair, such as an emoji) cannot fit: it is refused whole, never
-// leaving half a pair behind, whether typed or pasted.
-bool StartsWithSurrogate(HWND box) {
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(box)) return false;
-  bool surrogate = false;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
-      surrogate = IS_HIGH_SURROGATE(text[0]) || IS_LOW_SURROGATE(text[0]);
-      GlobalUnlock(data);
-    }
+bool HoldsHalfASurrogatePair(const std::wstring& text) {
+  for (wchar_t unit : text) {
+    if (IS_HIGH_SURROGATE(unit) || IS_LOW_SURROGATE(unit)) return true;
   }
-  CloseClipboard();
-  return surrogate;
-}
-
-LRESULT CALLBACK SeparatorBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR, DWORD_PTR) {
-  const bool refused = (message == WM_CHAR && (IS_HIGH_SURROGATE(wParam) || IS_LOW_SURROGATE(wParam))) ||
-                       (message == WM_UNICHAR && wParam > 0xFFFF && wParam != UNICODE_NOCHAR) ||
-                       (message == WM_PASTE && StartsWithSurrogate(hwnd));
-  if (refused) return 0;
-  return DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-// The logo, decoded by OLE from the GIF in the resources.
-IPicture* LoadLogo(HINSTANCE instance) {
-  HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(LUMORA_LOGO_GIF), RT_RCDATA);
-  if (resource == nullptr) return nullptr;
-  const DWORD size = SizeofResource(instance, resource);
-  const void* bytes = LockResource(LoadResource(instance, resource));
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (bytes == nullptr || copy == nullptr) return nullptr;
-  CopyMemory(GlobalLock(copy), bytes, size);
-  GlobalUnlock(copy);
-  IStream* stream = nullptr;
-  IPicture* picture = nullptr;
-  if (SUCCEEDED(CreateStreamOnHGlobal(copy, TRUE, &stream))) {
-    OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
-                   reinterpret_cast<void**>(&picture));
-    stream->Release();
-  } else {
-    GlobalFree(copy);
-  }
-  return picture;
+  return false;
 }
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow() : DialogWindow(kMainWindow) {
   // The common controls are ready before any window or control of ours.
   InitCommonControls();
 }
 
-MainWindow::~MainWindow() {
-  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+void MainWindow::OnCreate() {
+  SendMessageW(Control(kSeparatorBox), EM_LIMITTEXT, 1, 0);
+  SendMessageW(Control(kTitleBox), EM_LIMITTEXT, 0, 0);
+  SendMessageW(Control(kOutputBox), EM_LIMITTEXT, 0, 0);
+  SetWindowSubclass(Control(kOutputBox), OutputBoxProcedure, 0, 0);
+  SizeLabelToText(kSeparatorLabel);
+  logo_.Reset(static_cast<HBITMAP>(LoadImageW(instance(), MAKEINTRESOURCEW(LUMORA_LOGO_BITMAP),
+                                              IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  OnLoad();
 }
 
-HWND MainWindow::Create(HINSTANCE instance) {
-  instance_ = instance;
-  dpi_ = ScreenDpi();
-  RegisterDialogClass(instance, kForm1Class, Procedure);
-  const SIZE size =
-      WindowSizeForClient(kForm1ClientWidth, kForm1ClientHeight, kForm1Style, 0, dpi_);
-  return CreateWindowExW(0, kForm1Class, kApplicationTitle, kForm1Style, CW_USEDEFAULT,
-                         CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance, this);
-}
-
-bool MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  struct ClickHandler {
+bool MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  struct CommandHandler {
     int id;
-    void (MainWindow::*onClick)();
+    WORD code;
+    void (MainWindow::*handler)();
   };
-  static constexpr ClickHandler kClickHandlers[] = {
-      {kCommand1, &MainWindow::OnAddClick},
-      {kCheck1, &MainWindow::OnAllClick},
-      {kCommand2, &MainWindow::OnAboutClick},
-      {kCommand3, &MainWindow::OnHowToUseClick},
+  static constexpr CommandHandler kCommandHandlers[] = {
+      {kAddButton, BN_CLICKED, &MainWindow::OnAddClick},
+      {kAllBox, BN_CLICKED, &MainWindow::OnAllClick},
+      {kAboutButton, BN_CLICKED, &MainWindow::OnAboutClick},
+      {kHowToUseButton, BN_CLICKED, &MainWindow::OnHowToUseClick},
+      {kSeparatorBox, EN_CHANGE, &MainWindow::OnSeparatorChange},
   };
   switch (message) {
-    case WM_CREATE:
-      OnCreate();
-      OnLoad();
-      return false;
     case WM_COMMAND:
-      if (HIWORD(wParam) != BN_CLICKED) return false;
-      for (const ClickHandler& handler : kClickHandlers) {
-        if (handler.id == LOWORD(wParam)) (this->*handler.onClick)();
+      for (const CommandHandler& command : kCommandHandlers) {
+        if (command.id == LOWORD(wParam) && command.code == HIWORD(wParam)) {
+          (this->*command.handler)();
+        }
       }
       result = 0;
       return true;
@@ -163,90 +128,82 @@ bool MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       OnDrawLogo(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       result = TRUE;
       return true;
-    case WM_CLOSE:
-      // Closes at once, without a question.
-      DestroyWindow(hwnd_);
-      result = 0;
-      return true;
-    case WM_DESTROY:
-      OnDestroy();
-      return false;
     default:
       return false;
   }
 }
 
-void MainWindow::OnCreate() {
-  fonts_.CreateControls(hwnd_, kForm1Controls, dpi_);
-  SendMessageW(Control(kText2), EM_LIMITTEXT, 1, 0);
-  SendMessageW(Control(kText1), EM_LIMITTEXT, 0, 0);
-  SendMessageW(Control(kText3), EM_LIMITTEXT, 0, 0);
-  SetWindowSubclass(Control(kText3), OutputBoxProcedure, 0, 0);
-  SetWindowSubclass(Control(kText2), SeparatorBoxProcedure, 0, 0);
-  SizeLabelToText(kLabel2);
-  SendMessageW(hwnd_, DM_SETDEFID, kCommand1, 0);
-  logo_ = LoadLogo(instance_);
-}
-
 void MainWindow::OnLoad() {
-  HWND list = Control(kList1);
+  HWND list = Control(kCategoryList);
   for (int index = 0; index < kCategoryCount; ++index) {
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(DisplayText(index)).c_str()));
+    SendMessageW(list, LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(ToWide(DisplayText(index)).c_str()));
   }
 }
 
 void MainWindow::OnAddClick() { RunGenerationCommand(*this); }
 
 void MainWindow::OnAllClick() {
-  HWND list = Control(kList1);
+  HWND list = Control(kCategoryList);
   const int rows = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row) {
-    const bool ticked = SendMessageW(Control(kCheck1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool ticked = SendMessageW(Control(kAllBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
     SendMessageW(list, LB_SETSEL, ticked, row);
   }
 }
 
-void MainWindow::OnAboutClick() { ShowAboutWindow(instance_, hwnd_); }
+void MainWindow::OnAboutClick() { ShowAboutWindow(instance(), hwnd_); }
 
-void MainWindow::OnHowToUseClick() { ShowHelpWindow(instance_, hwnd_); }
+void MainWindow::OnHowToUseClick() { ShowHelpWindow(instance(), hwnd_); }
 
-void MainWindow::OnDrawLogo(const DRAWITEMSTRUCT& item) {
-  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
-  if (logo_ == nullptr) return;
-  OLE_XSIZE_HIMETRIC width = 0;
-  OLE_YSIZE_HIMETRIC height = 0;
-  logo_->get_Width(&width);
-  logo_->get_Height(&height);
-  const RECT& rect = item.rcItem;
-  logo_->Render(item.hDC, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0,
-                height, width, -height, nullptr);
+// The separator box holds one UTF-16 code unit, so a character made of two (a
+// surrogate pair, such as an emoji) cannot fit. Whatever way it came (typed,
+// pasted by menu or Shift+Insert, an input method), the box is checked after
+// every change and a half pair is refused, leaving what was there before.
+void MainWindow::OnSeparatorChange() {
+  HWND box = Control(kSeparatorBox);
+  const std::wstring text = WindowText(box);
+  if (!HoldsHalfASurrogatePair(text)) {
+    separator_ = text;
+    return;
+  }
+  SetWindowTextW(box, separator_.c_str());
+  SendMessageW(box, EM_SETSEL, separator_.size(), separator_.size());
 }
 
-LRESULT MainWindow::OnControlColor(HDC dc, HWND control) {
+void MainWindow::OnDrawLogo(const DRAWITEMSTRUCT& item) const {
+  const RECT& rect = item.rcItem;
+  FillRect(item.hDC, &rect, GetSysColorBrush(COLOR_WINDOW));
+  if (logo_.get() == nullptr) return;
+  MemoryDC source(item.hDC);
+  SelectedObject picture(source, logo_.get());
+  GdiTransparentBlt(item.hDC, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                    source, 0, 0, kLogoWidth, kLogoHeight, kLogoTransparent);
+}
+
+LRESULT MainWindow::OnControlColor(HDC dc, HWND control) const {
   // The web-address label stands on the menu colour, all else on the window's.
-  const int background = control == Control(kLabel3) ? COLOR_MENU : COLOR_WINDOW;
+  const int background = control == Control(kWebAddressLabel) ? COLOR_MENU : COLOR_WINDOW;
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(background));
   return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
 }
 
 void MainWindow::OnDestroy() {
-  if (logo_ != nullptr) logo_->Release();
-  logo_ = nullptr;
-  fonts_.Release();
+  logo_.Reset();
   PostQuitMessage(0);
 }
 
 void MainWindow::SizeLabelToText(int id) {
   HWND label = Control(id);
   const std::wstring text = WindowText(label);
-  HDC dc = GetDC(label);
-  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
   RECT extent{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
-            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, previous);
-  ReleaseDC(label, dc);
+  {
+    WindowDC dc(label);
+    SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  }
   SetWindowPos(label, nullptr, 0, 0, extent.right, extent.bottom,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -255,20 +212,20 @@ void MainWindow::FocusControl(int id) {
   SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(id)), TRUE);
 }
 
-std::u16string MainWindow::TitleText() { return FromWide(WindowText(Control(kText1))); }
+std::u16string MainWindow::TitleText() { return FromWide(WindowText(Control(kTitleBox))); }
 
-std::u16string MainWindow::SeparatorText() { return FromWide(WindowText(Control(kText2))); }
+std::u16string MainWindow::SeparatorText() { return FromWide(WindowText(Control(kSeparatorBox))); }
 
 int MainWindow::SelectedCount() {
-  return static_cast<int>(SendMessageW(Control(kList1), LB_GETSELCOUNT, 0, 0));
+  return static_cast<int>(SendMessageW(Control(kCategoryList), LB_GETSELCOUNT, 0, 0));
 }
 
 bool MainWindow::IsSelected(int categoryIndex) {
-  return SendMessageW(Control(kList1), LB_GETSEL, static_cast<WPARAM>(categoryIndex), 0) > 0;
+  return SendMessageW(Control(kCategoryList), LB_GETSEL, static_cast<WPARAM>(categoryIndex), 0) > 0;
 }
 
 void MainWindow::SetOutputText(std::u16string_view text) {
-  SetWindowTextW(Control(kText3), ToWide(text).c_str());
+  SetWindowTextW(Control(kOutputBox), ToWide(text).c_str());
 }
 
 void MainWindow::ShowMessage(std::u16string_view text, MessageIcon icon) {
@@ -276,10 +233,10 @@ void MainWindow::ShowMessage(std::u16string_view text, MessageIcon icon) {
   MessageBoxW(hwnd_, ToWide(text).c_str(), kApplicationTitle, style);
 }
 
-void MainWindow::FocusTitle() { FocusControl(kText1); }
+void MainWindow::FocusTitle() { FocusControl(kTitleBox); }
 
-void MainWindow::FocusSeparator() { FocusControl(kText2); }
+void MainWindow::FocusSeparator() { FocusControl(kSeparatorBox); }
 
-void MainWindow::FocusCategoryList() { FocusControl(kList1); }
+void MainWindow::FocusCategoryList() { FocusControl(kCategoryList); }
 
 }  // namespace lumora

@@ -3,45 +3,38 @@
 #pragma once
 
 #include <windows.h>
-#include <ocidl.h>
 
 #include "tags/window_operations.h"
-#include "ui/control_table.h"
 #include "ui/dialog_window.h"
+#include "ui/gdi.h"
 
 namespace lumora {
 
-// Control ids of Form1, in tab order.
-enum Form1Control : int {
-  kFrame1 = 100,
-  kText2,
-  kText1,
-  kLabel2,
-  kLabel1,
-  kFrame3,
-  kText3,
-  kCommand1,
-  kList1,
-  kCheck1,
-  kCommand2,
-  kCommand3,
-  kLabel3,
-  kImage1,
+// Control ids of the main window, in tab order.
+enum MainControl : int {
+  kDetailsFrame = 100,  // Frame1
+  kSeparatorBox,        // Text2
+  kTitleBox,            // Text1
+  kSeparatorLabel,      // Label2
+  kTitleLabel,          // Label1
+  kSubjectFrame,        // Frame3
+  kOutputBox,           // Text3
+  kAddButton,           // Command1
+  kCategoryList,        // List1
+  kAllBox,              // Check1
+  kAboutButton,         // Command2
+  kHowToUseButton,      // Command3
+  kWebAddressLabel,     // Label3
+  kLogo,                // Image1
 };
 
-inline constexpr wchar_t kForm1Class[] = L"LumoraForm1";
-inline constexpr int kForm1ClientWidth = 487;
-inline constexpr int kForm1ClientHeight = 411;
+inline constexpr wchar_t kMainClass[] = L"LumoraForm1";
+inline constexpr int kMainClientWidth = 487;
+inline constexpr int kMainClientHeight = 411;
 
-class MainWindow : public DialogWindow<MainWindow>, public WindowOperations {
+class MainWindow : public DialogWindow, public WindowOperations {
  public:
   MainWindow();
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
-  ~MainWindow() override;
-
-  // Creates the window with its controls filled in, not yet shown.
-  HWND Create(HINSTANCE instance);
 
   // The window operations of tag generation.
   std::u16string TitleText() override;
@@ -55,27 +48,24 @@ class MainWindow : public DialogWindow<MainWindow>, public WindowOperations {
   void FocusCategoryList() override;
 
  private:
-  friend class DialogWindow<MainWindow>;
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void OnCreate() override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void OnDestroy() override;
 
-  void OnCreate();
   void OnLoad();
   void OnAddClick();
   void OnAllClick();
   void OnAboutClick();
   void OnHowToUseClick();
-  void OnDrawLogo(const DRAWITEMSTRUCT& item);
-  LRESULT OnControlColor(HDC dc, HWND control);
-  void OnDestroy();
+  void OnSeparatorChange();
+  void OnDrawLogo(const DRAWITEMSTRUCT& item) const;
+  LRESULT OnControlColor(HDC dc, HWND control) const;
 
-  HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
   void FocusControl(int id);
   void SizeLabelToText(int id);
 
-  HINSTANCE instance_ = nullptr;
-  int dpi_ = kDesignDpi;
-  ControlFonts fonts_;
-  IPicture* logo_ = nullptr;
+  GdiObject<HBITMAP> logo_;
+  std::wstring separator_ = L",";  // the separator box's last whole text
 };
 
 }  // namespace lumora

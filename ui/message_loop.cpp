@@ -1,13 +1,27 @@
 #include "ui/message_loop.h"
 
 namespace lumora {
+namespace {
 
-void DispatchWithDialogKeys(MSG& message) {
-  HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  if (root != nullptr && IsDialogMessageW(root, &message)) return;
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+// Gives dialog keys to `dialog` when the message is for it or a control of
+// it, otherwise translates and dispatches the message.
+void Dispatch(MSG& message, HWND dialog) {
+  if (dialog != nullptr && IsDialogMessageW(dialog, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }
+
+HWND Root(HWND window) { return window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr; }
+
+}  // namespace
+
+void DispatchWithDialogKeys(MSG& message) { Dispatch(message, Root(message.hwnd)); }
 
 int RunMessageLoop() {
   MSG message;
@@ -26,7 +40,9 @@ void RunModal(HWND window, HWND blocked) {
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
-    DispatchWithDialogKeys(message);
+    const bool forWindow = Root(message.hwnd) == window;
+    if (!forWindow && IsInput(message.message)) continue;
+    Dispatch(message, forWindow ? window : nullptr);
   }
   EndModal(blocked);
 }

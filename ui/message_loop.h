@@ -10,11 +10,12 @@ namespace lumora {
 // window the message is for, otherwise translates and dispatches it.
 void DispatchWithDialogKeys(MSG& message);
 
-// Runs until WM_QUIT; returns its exit code.
+// Runs until WM_QUIT, dispatching as above; returns the exit code.
 int RunMessageLoop();
 
 // Shows `window` and runs messages until it is destroyed, with `blocked`
-// disabled meanwhile. The modal window must call EndModal before it goes.
+// disabled meanwhile. Keyboard and mouse input aimed at any other window
+// (posted, or typed ahead) is dropped, and only `window` gets dialog keys.
 void RunModal(HWND window, HWND blocked);
 
 // Gives input back to the blocked window; call while the modal one still

@@ -21,11 +21,22 @@ struct ToolRun {
   std::string err;
 };
 
+struct StringOutput : Output {
+  std::string text;
+  void Write(std::string_view bytes) override { text.append(bytes); }
+};
+
+struct StringInput : Input {
+  std::istringstream lines;
+  explicit StringInput(const std::string& text) : lines(text) {}
+  bool ReadLine(std::string& line) override { return static_cast<bool>(std::getline(lines, line)); }
+};
+
 ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
+  StringInput in(input);
+  StringOutput out, err;
   const int status = RunTool(args, in, out, err);
-  return {status, out.str(), err.str()};
+  return {status, out.text, err.text};
 }
 
 std::string U8(std::u16string_view text) { return EncodeUtf8(text); }
@@ -310,6 +321,27 @@ TEST(Letters, PersianMapsTheFinalTextInEveryFormat) {
     EXPECT_EQ(persian.out.find("\u064A"), std::string::npos);
     persianArgs.push_back("--letters=builtin");  // the last choice counts
     EXPECT_EQ(Tool(persianArgs, titles).out, builtIn.out);
+  }
+}
+
+// Lines come out whole whatever the blocks they were read in.
+TEST(FileInput, GivesEveryLineAcrossBlocks) {
+  const std::string longLine(200'000, 'x');
+  const std::vector<std::string> cases[] = {
+      {"a", "", "b\r"}, {longLine, "after"}, {"", ""}, {"no end"}, {}};
+  for (const auto& lines : cases) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    if (lines.size() == 1) text.pop_back();  // a last line without "\n"
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    FileInput input(file);
+    std::vector<std::string> read;
+    for (std::string line; input.ReadLine(line);) read.push_back(line);
+    std::fclose(file);
+    EXPECT_EQ(read, lines);
   }
 }
 

@@ -31,15 +31,15 @@ struct Label {
 };
 
 const Label kAboutLabels[] = {
-    {kAboutLabel2, {72, 16, 95, 22}, L"سازنده: " LUMORA_MAKER_NAME, L"Microsoft Sans Serif", 825, false},
-    {kAboutLabel1, {8, 48, 260, 36}, L"E-mail : " LUMORA_CONTACT_EMAIL, L"Tahoma", 900, true},
-    {kAboutLabel3, {28, 84, 260, 36}, L"site : " LUMORA_WEB_ADDRESS, L"Tahoma", 975, true},
-    {kAboutLabel4, {8, 8, 41, 25}, kMarkWord, nullptr, 0, false},
+    {kMakerLabel, {72, 16, 95, 22}, L"سازنده: " LUMORA_MAKER_NAME, L"Microsoft Sans Serif", 825, false},
+    {kEmailLabel, {8, 48, 260, 36}, L"E-mail : " LUMORA_CONTACT_EMAIL, L"Tahoma", 900, true},
+    {kSiteLabel, {28, 84, 260, 36}, L"site : " LUMORA_WEB_ADDRESS, L"Tahoma", 975, true},
+    {kMarkLabel, {8, 8, 41, 25}, kMarkWord, nullptr, 0, false},
 };
 
 const Label kHelpLabels[] = {
-    {kHelpLabel1, {14, 14, 309, 57}, kHelpText, L"Tahoma", 825, false},
-    {kHelpCommand1, {245, 77, 78, 29}, L"بستن", nullptr, 0, false},
+    {kInstructionsLabel, {14, 14, 309, 57}, kHelpText, L"Tahoma", 825, false},
+    {kCloseButton, {245, 77, 78, 29}, L"بستن", nullptr, 0, false},
 };
 
 // The screen point of a window's close box, found by asking the window.
@@ -104,7 +104,7 @@ void CloseFromHelper(HWND window, Closing how) {
     case Closing::Button:
       ClickFromHelper([&] {
         RECT rect;
-        GetWindowRect(GetDlgItem(window, kHelpCommand1), &rect);
+        GetWindowRect(GetDlgItem(window, kCloseButton), &rect);
         return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
       }());
       break;
@@ -143,6 +143,27 @@ class ModalWindowTest : public MainWindowTest {
     helper.join();
     Pump();
     EXPECT_TRUE(seen);
+  }
+
+  // Presses Enter; true when a window of `className` opened (it is closed).
+  bool EnterOpens(const wchar_t* className) {
+    const DWORD uiThread = GetCurrentThreadId();
+    bool seen = false;
+    std::thread helper([&] {
+      for (int i = 0; i < 250 && !seen; ++i) {
+        Sleep(20);
+        if (HWND window = FindThreadWindow(uiThread, className)) {
+          seen = true;
+          Sleep(150);
+          CloseFromHelper(window, Closing::AltF4);
+          WaitUntilGone(window);
+        }
+      }
+    });
+    PressKey(VK_RETURN);
+    helper.join();
+    Pump();
+    return seen;
   }
 
   HWND FocusOf(DWORD thread) {
@@ -202,14 +223,14 @@ using HelpWindow = ModalWindowTest;
 
 TEST_F(AboutWindow, LayoutAndTexts) {
   const int dpi = Dpi();
-  Open(kCommand2, kAboutClass, [&](HWND about) {
+  Open(kAboutButton, kAboutClass, [&](HWND about) {
     ExpectFrame(about, kAboutCaption, 232, 118, dpi);
     ExpectLabels(about, kAboutLabels, dpi);
     // The e-mail and site lines run past the client area and are cut there.
     RECT client;
     GetClientRect(about, &client);
-    EXPECT_GT(RectInParent(GetDlgItem(about, kAboutLabel3)).right, client.right);
-    EXPECT_GT(RectInParent(GetDlgItem(about, kAboutLabel1)).right, client.right);
+    EXPECT_GT(RectInParent(GetDlgItem(about, kSiteLabel)).right, client.right);
+    EXPECT_GT(RectInParent(GetDlgItem(about, kEmailLabel)).right, client.right);
     CloseFromHelper(about, Closing::AltF4);
     WaitUntilGone(about);
   });
@@ -218,14 +239,14 @@ TEST_F(AboutWindow, LayoutAndTexts) {
 TEST_F(HelpWindow, LayoutAndTexts) {
   const int dpi = Dpi();
   const DWORD uiThread = GetCurrentThreadId();
-  Open(kCommand3, kHelpClass, [&](HWND help) {
+  Open(kHowToUseButton, kHelpClass, [&](HWND help) {
     ExpectFrame(help, kHelpCaption, 330, 114, dpi);
     EXPECT_TRUE(GetWindowLongW(help, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
     ExpectLabels(help, kHelpLabels, dpi);
     EXPECT_EQ(std::wstring(kHelpText).size(), 248u);
-    HWND text = GetDlgItem(help, kHelpLabel1);
+    HWND text = GetDlgItem(help, kInstructionsLabel);
     EXPECT_EQ(GetWindowLongW(text, GWL_STYLE) & (SS_TYPEMASK | WS_VSCROLL | WS_HSCROLL), SS_LEFT);
-    HWND close = GetDlgItem(help, kHelpCommand1);
+    HWND close = GetDlgItem(help, kCloseButton);
     EXPECT_EQ(GetWindowLongW(close, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_EQ(FocusOf(uiThread), close);
     CloseFromHelper(help, Closing::Escape);
@@ -261,19 +282,34 @@ TEST_P(ClosingWays, ClosesDestroysAndGivesTheMainWindowBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, ClosingWays,
-    ::testing::Values(CloseCase{"AboutCloseBox", kCommand2, kAboutClass, Closing::CloseBox},
-                      CloseCase{"AboutSystemMenu", kCommand2, kAboutClass, Closing::SystemMenu},
-                      CloseCase{"AboutAltF4", kCommand2, kAboutClass, Closing::AltF4},
-                      CloseCase{"HelpButton", kCommand3, kHelpClass, Closing::Button},
-                      CloseCase{"HelpEnter", kCommand3, kHelpClass, Closing::Enter},
-                      CloseCase{"HelpEscape", kCommand3, kHelpClass, Closing::Escape},
-                      CloseCase{"HelpCloseBox", kCommand3, kHelpClass, Closing::CloseBox},
-                      CloseCase{"HelpSystemMenu", kCommand3, kHelpClass, Closing::SystemMenu},
-                      CloseCase{"HelpAltF4", kCommand3, kHelpClass, Closing::AltF4}),
+    ::testing::Values(CloseCase{"AboutCloseBox", kAboutButton, kAboutClass, Closing::CloseBox},
+                      CloseCase{"AboutSystemMenu", kAboutButton, kAboutClass, Closing::SystemMenu},
+                      CloseCase{"AboutAltF4", kAboutButton, kAboutClass, Closing::AltF4},
+                      CloseCase{"HelpButton", kHowToUseButton, kHelpClass, Closing::Button},
+                      CloseCase{"HelpEnter", kHowToUseButton, kHelpClass, Closing::Enter},
+                      CloseCase{"HelpEscape", kHowToUseButton, kHelpClass, Closing::Escape},
+                      CloseCase{"HelpCloseBox", kHowToUseButton, kHelpClass, Closing::CloseBox},
+                      CloseCase{"HelpSystemMenu", kHowToUseButton, kHelpClass, Closing::SystemMenu},
+                      CloseCase{"HelpAltF4", kHowToUseButton, kHelpClass, Closing::AltF4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In the Help window, arrow keys leave the focus on Close, never on the
+// instructions label.
+TEST_F(HelpWindow, ArrowKeysKeepTheFocusOnClose) {
+  const DWORD uiThread = GetCurrentThreadId();
+  Open(kHowToUseButton, kHelpClass, [&](HWND help) {
+    for (WORD key : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) {
+      KeysFromHelper({{key, false}, {key, true}});
+      Sleep(200);
+      EXPECT_EQ(FocusOf(uiThread), GetDlgItem(help, kCloseButton)) << "key " << key;
+    }
+    CloseFromHelper(help, Closing::Escape);
+    WaitUntilGone(help);
+  });
+}
+
 TEST_F(AboutWindow, EnterAndEscapeDoNothing) {
-  Open(kCommand2, kAboutClass, [&](HWND about) {
+  Open(kAboutButton, kAboutClass, [&](HWND about) {
     CloseFromHelper(about, Closing::Enter);
     CloseFromHelper(about, Closing::Escape);
     Sleep(400);
@@ -288,51 +324,94 @@ class MainWindowWhileModal : public ModalWindowTest,
                              public ::testing::WithParamInterface<int> {};
 
 TEST_P(MainWindowWhileModal, RefusesInputAndTakesItBackAfter) {
-  const wchar_t* className = GetParam() == kCommand2 ? kAboutClass : kHelpClass;
-  SetText(kText1, L"t");
-  SendMessageW(Control(kList1), LB_SETSEL, TRUE, 3);
+  const wchar_t* className = GetParam() == kAboutButton ? kAboutClass : kHelpClass;
+  SetText(kTitleBox, L"t");
+  SendMessageW(Control(kCategoryList), LB_SETSEL, TRUE, 3);
   Open(GetParam(), className, [&](HWND window) {
     RECT add;
-    GetWindowRect(Control(kCommand1), &add);
+    GetWindowRect(Control(kAddButton), &add);
     ClickFromHelper({(add.left + add.right) / 2, (add.top + add.bottom) / 2});
     ClickFromHelper(CloseBox(window_));
     Sleep(400);
     EXPECT_TRUE(IsWindow(window_));
-    EXPECT_EQ(WindowText(Control(kText3)), L"");
+    EXPECT_EQ(WindowText(Control(kOutputBox)), L"");
     EXPECT_TRUE(IsWindowVisible(window));
     CloseFromHelper(window, Closing::AltF4);
     WaitUntilGone(window);
   });
-  Click(Control(kCommand1));
-  EXPECT_NE(Text(kText3), L"");
+  Click(Control(kAddButton));
+  EXPECT_NE(Text(kOutputBox), L"");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, MainWindowWhileModal, ::testing::Values(kCommand2, kCommand3),
+// WM_CLOSE from outside (the taskbar, a task manager) while the window is
+// open is ignored; once it is closed, closing the main window ends the
+// program with exit code 0.
+TEST_P(MainWindowWhileModal, IgnoresCloseUntilTheWindowIsClosed) {
+  const wchar_t* className = GetParam() == kAboutButton ? kAboutClass : kHelpClass;
+  Open(GetParam(), className, [&](HWND window) {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    Sleep(400);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_TRUE(IsWindowVisible(window));
+    CloseFromHelper(window, Closing::AltF4);
+    WaitUntilGone(window);
+  });
+  MSG quit;
+  EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  ASSERT_TRUE(IsWindow(window_));
+  PostMessageW(window_, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(window_));
+  ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_EQ(quit.wParam, 0u);
+}
+
+// Keys meant for the main window (posted, or typed ahead) do nothing there
+// while the modal window is open: Enter does not run Add behind it.
+TEST_P(MainWindowWhileModal, KeysForItDoNothing) {
+  const wchar_t* className = GetParam() == kAboutButton ? kAboutClass : kHelpClass;
+  SetText(kTitleBox, L"t");
+  SendMessageW(Control(kCategoryList), LB_SETSEL, TRUE, 3);
+  Open(GetParam(), className, [&](HWND window) {
+    for (int id : {kTitleBox, kCategoryList, kSeparatorBox, kAddButton}) {
+      PostMessageW(Control(id), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+      PostMessageW(Control(id), WM_CHAR, L'\r', 0x001C0001);
+      PostMessageW(Control(id), WM_KEYUP, VK_RETURN, 0xC01C0001);
+    }
+    Sleep(400);
+    EXPECT_EQ(WindowText(Control(kOutputBox)), L"");
+    EXPECT_TRUE(IsWindowVisible(window));
+    CloseFromHelper(window, Closing::AltF4);
+    WaitUntilGone(window);
+  });
+  EXPECT_EQ(Text(kOutputBox), L"");
+}
+
+// However the About or How-to-use button got the focus (here a click, then
+// the focus given back when its window closed), Enter presses that button.
+TEST_P(MainWindowWhileModal, EnterOnItsButtonFocusedByAClickOpensItAgain) {
+  const wchar_t* className = GetParam() == kAboutButton ? kAboutClass : kHelpClass;
+  SetText(kTitleBox, L"t");
+  SendMessageW(Control(kCategoryList), LB_SETSEL, TRUE, 3);
+  Open(GetParam(), className, [&](HWND window) {
+    CloseFromHelper(window, Closing::AltF4);
+    WaitUntilGone(window);
+  });
+  ASSERT_EQ(FocusedId(), GetParam());
+  EXPECT_TRUE(EnterOpens(className));
+  EXPECT_EQ(Text(kOutputBox), L"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MainWindowWhileModal, ::testing::Values(kAboutButton, kHowToUseButton),
                          [](const auto& info) {
-                           return std::string(info.param == kCommand2 ? "About" : "Help");
+                           return std::string(info.param == kAboutButton ? "About" : "Help");
                          });
 
 // Enter on a focused About or How-to-use button opens its window.
 TEST_F(ModalWindowTest, EnterOnTheirButtonsOpensTheWindows) {
-  for (auto [opener, className] : {std::pair{kCommand2, kAboutClass}, {kCommand3, kHelpClass}}) {
+  for (auto [opener, className] : {std::pair{kAboutButton, kAboutClass}, {kHowToUseButton, kHelpClass}}) {
     SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(opener)), TRUE);
-    const DWORD uiThread = GetCurrentThreadId();
-    bool seen = false;
-    std::thread helper([&, className = className] {
-      for (int i = 0; i < 250 && !seen; ++i) {
-        Sleep(20);
-        if (HWND window = FindThreadWindow(uiThread, className)) {
-          seen = true;
-          Sleep(150);
-          CloseFromHelper(window, Closing::AltF4);
-          WaitUntilGone(window);
-        }
-      }
-    });
-    PressKey(VK_RETURN);
-    helper.join();
-    Pump();
-    EXPECT_TRUE(seen) << opener;
+    EXPECT_TRUE(EnterOpens(className)) << opener;
   }
 }
 
@@ -344,7 +423,7 @@ struct OpenedAt {
 class Reopening : public ModalWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Reopening, GivesANewWindowAtTheDefaultPlace) {
-  const wchar_t* className = GetParam() == kCommand2 ? kAboutClass : kHelpClass;
+  const wchar_t* className = GetParam() == kAboutButton ? kAboutClass : kHelpClass;
   OpenedAt first, second;
   Open(GetParam(), className, [&](HWND window) {
     first.window = window;
@@ -365,22 +444,22 @@ TEST_P(Reopening, GivesANewWindowAtTheDefaultPlace) {
   EXPECT_EQ(second.rect.top, first.rect.top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Reopening, ::testing::Values(kCommand2, kCommand3),
+INSTANTIATE_TEST_SUITE_P(Windows, Reopening, ::testing::Values(kAboutButton, kHowToUseButton),
                          [](const auto& info) {
-                           return std::string(info.param == kCommand2 ? "About" : "Help");
+                           return std::string(info.param == kAboutButton ? "About" : "Help");
                          });
 
 // About is unowned with a taskbar button; Help is owned by a hidden window,
 // which keeps it off the taskbar, and is not a tool window.
 TEST_F(ModalWindowTest, OnlyAboutHasATaskbarButton) {
-  Open(kCommand2, kAboutClass, [&](HWND about) {
+  Open(kAboutButton, kAboutClass, [&](HWND about) {
     EXPECT_EQ(GetWindow(about, GW_OWNER), nullptr);
     EXPECT_TRUE(GetWindowLongW(about, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_FALSE(GetWindowLongW(about, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     CloseFromHelper(about, Closing::AltF4);
     WaitUntilGone(about);
   });
-  Open(kCommand3, kHelpClass, [&](HWND help) {
+  Open(kHowToUseButton, kHelpClass, [&](HWND help) {
     HWND owner = GetWindow(help, GW_OWNER);
     EXPECT_NE(owner, nullptr);
     EXPECT_NE(owner, window_);
@@ -394,7 +473,7 @@ TEST_F(ModalWindowTest, OnlyAboutHasATaskbarButton) {
 // A hundred openings of each leave the process's windows and GDI objects as
 // they were after the first.
 TEST_F(ModalWindowTest, OpeningAHundredTimesLeaksNothing) {
-  for (auto [opener, className] : {std::pair{kCommand2, kAboutClass}, {kCommand3, kHelpClass}}) {
+  for (auto [opener, className] : {std::pair{kAboutButton, kAboutClass}, {kHowToUseButton, kHelpClass}}) {
     const auto openAndClose = [&, className = className] {
       Open(opener, className, [](HWND window) {
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);

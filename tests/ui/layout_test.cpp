@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwchar>
 
 #include "main_window_fixture.h"
+#include "resources/resource_ids.h"
 #include "ui/dpi.h"
 #include "ui/fonts.h"
+#include "ui/gdi.h"
 
 namespace lumora::testing {
 namespace {
@@ -22,19 +25,19 @@ struct Placement {
 
 // Frame children are given here already moved by their frame's corner.
 const Placement kPlacements[] = {
-    {kFrame1, {7, 7, 365, 50}, nullptr, 0, false, 0},
-    {kText2, {14, 27, 29, 24}, L"Microsoft Sans Serif", 975, true, ARABIC_CHARSET},
-    {kText1, {126, 27, 178, 19}, L"Microsoft Sans Serif", 825, false, ARABIC_CHARSET},
-    {kLabel1, {308, 28, 57, 15}, L"Tahoma", 825, false, ARABIC_CHARSET},
-    {kFrame3, {378, 63, 106, 309}, nullptr, 0, false, 0},
-    {kText3, {7, 70, 365, 302}, L"Tahoma", 825, false, ARABIC_CHARSET},
-    {kCommand1, {210, 378, 113, 29}, L"Tahoma", 825, false, ARABIC_CHARSET},
-    {kList1, {385, 105, 85, 251}, L"Microsoft Sans Serif", 825, false, ARABIC_CHARSET},
-    {kCheck1, {385, 84, 85, 15}, nullptr, 0, false, 0},
-    {kCommand2, {7, 378, 85, 29}, nullptr, 0, false, 0},
-    {kCommand3, {98, 378, 106, 29}, L"Tahoma", 825, false, ARABIC_CHARSET},
-    {kLabel3, {328, 384, 153, 17}, L"Comic Sans MS", 825, true, ANSI_CHARSET},
-    {kImage1, {399, 0, 59, 56}, nullptr, 0, false, 0},
+    {kDetailsFrame, {7, 7, 365, 50}, nullptr, 0, false, 0},
+    {kSeparatorBox, {14, 27, 29, 24}, L"Microsoft Sans Serif", 975, true, ARABIC_CHARSET},
+    {kTitleBox, {126, 27, 178, 19}, L"Microsoft Sans Serif", 825, false, ARABIC_CHARSET},
+    {kTitleLabel, {308, 28, 57, 15}, L"Tahoma", 825, false, ARABIC_CHARSET},
+    {kSubjectFrame, {378, 63, 106, 309}, nullptr, 0, false, 0},
+    {kOutputBox, {7, 70, 365, 302}, L"Tahoma", 825, false, ARABIC_CHARSET},
+    {kAddButton, {210, 378, 113, 29}, L"Tahoma", 825, false, ARABIC_CHARSET},
+    {kCategoryList, {385, 105, 85, 251}, L"Microsoft Sans Serif", 825, false, ARABIC_CHARSET},
+    {kAllBox, {385, 84, 85, 15}, nullptr, 0, false, 0},
+    {kAboutButton, {7, 378, 85, 29}, nullptr, 0, false, 0},
+    {kHowToUseButton, {98, 378, 106, 29}, L"Tahoma", 825, false, ARABIC_CHARSET},
+    {kWebAddressLabel, {328, 384, 153, 17}, L"Comic Sans MS", 825, true, ANSI_CHARSET},
+    {kLogo, {399, 0, 59, 56}, nullptr, 0, false, 0},
 };
 
 class Layout : public MainWindowTest {
@@ -66,10 +69,10 @@ TEST_F(Layout, ClientAreaAndEveryControlScaleWithTheDpi) {
 
 TEST_F(Layout, FontsHaveTheirFaceSizeWeightAndCharacterSet) {
   for (const Placement& p : kPlacements) {
-    if (p.id == kImage1) continue;
+    if (p.id == kLogo) continue;
     LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(p.id), WM_GETFONT, 0, 0)),
-               sizeof font, &font);
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(p.id), WM_GETFONT, 0, 0)), sizeof font,
+               &font);
     const FontSpec expected =
         p.face ? FontSpec{p.face, p.centipoints, p.bold, p.charset} : kWindowDefaultFont;
     EXPECT_STREQ(font.lfFaceName, expected.face) << p.id;
@@ -82,7 +85,7 @@ TEST_F(Layout, FontsHaveTheirFaceSizeWeightAndCharacterSet) {
 
 // The separator box's caption keeps its corner and sizes itself to its text.
 TEST_F(Layout, SeparatorCaptionFitsItsText) {
-  HWND label = Control(kLabel2);
+  HWND label = Control(kSeparatorLabel);
   const RECT rect = RectInParent(label);
   EXPECT_EQ(rect.left, Scale(46));
   EXPECT_EQ(rect.top, Scale(28));
@@ -100,24 +103,27 @@ TEST_F(Layout, SeparatorCaptionFitsItsText) {
 TEST_F(Layout, ControlsHaveTheirKindAndBehaviour) {
   const auto style = [&](int id) { return GetWindowLongW(Control(id), GWL_STYLE); };
   const auto exStyle = [&](int id) { return GetWindowLongW(Control(id), GWL_EXSTYLE); };
-  EXPECT_EQ(style(kText2) & ES_CENTER, ES_CENTER);
-  EXPECT_EQ(SendMessageW(Control(kText2), EM_GETLIMITTEXT, 0, 0), 1);
-  EXPECT_EQ(style(kText1) & ES_RIGHT, ES_RIGHT);
-  EXPECT_GE(SendMessageW(Control(kText1), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
-  EXPECT_EQ(style(kText3) & (ES_MULTILINE | ES_RIGHT | WS_VSCROLL), ES_MULTILINE | ES_RIGHT | WS_VSCROLL);
-  EXPECT_FALSE(style(kText3) & (WS_HSCROLL | ES_AUTOHSCROLL | ES_READONLY | ES_WANTRETURN));
-  EXPECT_EQ(style(kList1) & (LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT), LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT);
-  EXPECT_FALSE(style(kList1) & (LBS_SORT | LBS_EXTENDEDSEL));
-  EXPECT_EQ(style(kCheck1) & BS_TYPEMASK, BS_AUTOCHECKBOX);
-  EXPECT_FALSE(style(kCheck1) & BS_LEFTTEXT);
-  EXPECT_EQ(style(kCommand1) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-  EXPECT_EQ(LOWORD(SendMessageW(window_, DM_GETDEFID, 0, 0)), kCommand1);
+  EXPECT_EQ(style(kSeparatorBox) & ES_CENTER, ES_CENTER);
+  EXPECT_EQ(SendMessageW(Control(kSeparatorBox), EM_GETLIMITTEXT, 0, 0), 1);
+  EXPECT_EQ(style(kTitleBox) & ES_RIGHT, ES_RIGHT);
+  EXPECT_GE(SendMessageW(Control(kTitleBox), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+  EXPECT_EQ(style(kOutputBox) & (ES_MULTILINE | ES_RIGHT | WS_VSCROLL),
+            ES_MULTILINE | ES_RIGHT | WS_VSCROLL);
+  EXPECT_FALSE(style(kOutputBox) & (WS_HSCROLL | ES_AUTOHSCROLL | ES_READONLY | ES_WANTRETURN));
+  EXPECT_EQ(style(kCategoryList) & (LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT),
+            LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT);
+  EXPECT_FALSE(style(kCategoryList) & (LBS_SORT | LBS_EXTENDEDSEL));
+  EXPECT_EQ(style(kAllBox) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+  EXPECT_FALSE(style(kAllBox) & BS_LEFTTEXT);
+  EXPECT_EQ(style(kAddButton) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(LOWORD(SendMessageW(window_, DM_GETDEFID, 0, 0)), kAddButton);
   for (const Placement& p : kPlacements) {
-    const bool rightToLeft = p.id == kText3 || p.id == kList1;
+    const bool rightToLeft = p.id == kOutputBox || p.id == kCategoryList;
     EXPECT_EQ((exStyle(p.id) & WS_EX_RTLREADING) != 0, rightToLeft) << p.id;
   }
   const LONG window = GetWindowLongW(window_, GWL_STYLE);
-  EXPECT_EQ(window & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+  EXPECT_EQ(window & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+            WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
   EXPECT_FALSE(window & (WS_MAXIMIZEBOX | WS_THICKFRAME));
   EXPECT_EQ(GetWindow(window_, GW_OWNER), nullptr);
   // The application icon, big and small.
@@ -141,27 +147,110 @@ TEST_F(Layout, ColoursComeFromTheSystemColours) {
                                                  reinterpret_cast<WPARAM>(dc),
                                                  reinterpret_cast<LPARAM>(Control(id))));
   };
-  EXPECT_EQ(brushFor(kLabel3), GetSysColorBrush(COLOR_MENU));
+  EXPECT_EQ(brushFor(kWebAddressLabel), GetSysColorBrush(COLOR_MENU));
   EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_MENU));
-  for (int id : {kLabel1, kLabel2, kFrame1, kFrame3, kCheck1}) {
+  for (int id : {kTitleLabel, kSeparatorLabel, kDetailsFrame, kSubjectFrame, kAllBox}) {
     EXPECT_EQ(brushFor(id), GetSysColorBrush(COLOR_WINDOW)) << id;
     EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWTEXT)) << id;
   }
   DeleteDC(dc);
 }
 
-// The logo is the GIF, decoded, with the window showing at its corners.
-TEST_F(Layout, LogoIsDrawnWithItsTransparentCorners) {
-  HWND logo = Control(kImage1);
+// Columns without ink inside a text drawn in a control's font: joined letters
+// make one shape, letters drawn apart leave gaps between them.
+int InkGaps(HWND control, const wchar_t* text) {
+  constexpr int kWidth = 300, kHeight = 60;
+  WindowDC dc(control);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  GdiObject<HBITMAP> canvas(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  MemoryDC memory(dc);
+  SelectedObject selectedCanvas(memory, canvas.get());
+  SelectedObject selectedFont(memory,
+                              reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT all{0, 0, kWidth, kHeight};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetBkMode(memory, TRANSPARENT);
+  TextOutW(memory, 4, 4, text, static_cast<int>(wcslen(text)));
+  GdiFlush();
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  int gaps = -1;  // no ink at all
+  bool previousInk = false;
+  for (int x = 0; x < kWidth; ++x) {
+    bool ink = false;
+    for (int y = 0; y < kHeight && !ink; ++y) ink = (pixels[y * kWidth + x] & 0xFFFFFF) != 0xFFFFFF;
+    if (ink && !previousInk) ++gaps;
+    previousInk = ink;
+  }
+  return gaps;
+}
+
+// Whatever fonts are installed, the window's Persian draws joined and every
+// caption fits its control whole.
+TEST_F(Layout, PersianDrawsJoinedAndEveryCaptionFits) {
+  const wchar_t kJoined[] = L"\u0628\u0628\u0628\u0628";                   // four behs
+  const wchar_t kApart[] = L"\u0628\u200C\u0628\u200C\u0628\u200C\u0628";  // kept apart
+  for (int id :
+       {kTitleLabel, kSeparatorLabel, kTitleBox, kCategoryList, kAddButton, kAboutButton}) {
+    EXPECT_EQ(InkGaps(Control(id), kJoined), 0) << id;
+    EXPECT_GE(InkGaps(Control(id), kApart), 3) << id;  // the measure sees letters apart
+  }
+  struct Caption {
+    int id;
+    int edges;  // design pixels a button or frame keeps round its caption
+  };
+  for (const Caption caption :
+       {Caption{kTitleLabel, 0}, Caption{kSeparatorLabel, 0}, Caption{kWebAddressLabel, 0},
+        Caption{kDetailsFrame, 12}, Caption{kSubjectFrame, 12}, Caption{kAddButton, 8},
+        Caption{kAllBox, 16}, Caption{kAboutButton, 8}, Caption{kHowToUseButton, 8}}) {
+    HWND control = Control(caption.id);
+    const std::wstring text = WindowText(control);
+    WindowDC dc(control);
+    SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    EXPECT_LE(extent.cx,
+              RectInParent(control).right - RectInParent(control).left - Scale(caption.edges))
+        << caption.id;
+  }
+}
+
+// The logo is the bitmap in the resources, drawn without OLE: at 96 dpi
+// pixel for pixel, with the window showing where the bitmap is magenta; at
+// other dpi scaled, with the window at its corners.
+TEST_F(Layout, LogoIsDrawnWithItsTransparentPixels) {
+  HWND logo = Control(kLogo);
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Pump();
-  HDC dc = GetDC(logo);
-  const COLORREF corner = GetPixel(dc, 0, 0);
+  WindowDC dc(logo);
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOW));
   const COLORREF centre = GetPixel(dc, Scale(29), Scale(14));
-  ReleaseDC(logo, dc);
-  EXPECT_EQ(corner, GetSysColor(COLOR_WINDOW));
   EXPECT_GT(GetGValue(centre), GetRValue(centre) + 40);
   EXPECT_GT(GetGValue(centre), GetBValue(centre) + 40);
+  EXPECT_EQ(GetModuleHandleW(L"oleaut32.dll"), nullptr);
+  if (Scale(100) != 100) return;
+
+  GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(LoadImageW(
+      GetModuleHandleW(nullptr), MAKEINTRESOURCEW(LUMORA_LOGO_BITMAP), IMAGE_BITMAP, 0, 0, 0)));
+  ASSERT_NE(bitmap.get(), nullptr);
+  BITMAP info{};
+  GetObjectW(bitmap.get(), sizeof info, &info);
+  ASSERT_EQ(info.bmWidth, 59);
+  ASSERT_EQ(info.bmHeight, 56);
+  MemoryDC source(dc);
+  SelectedObject selected(source, bitmap.get());
+  int transparent = 0;
+  for (int y = 0; y < 56; ++y) {
+    for (int x = 0; x < 59; ++x) {
+      const COLORREF pixel = GetPixel(source, x, y);
+      const bool clear = pixel == RGB(255, 0, 255);
+      transparent += clear;
+      ASSERT_EQ(GetPixel(dc, x, y), clear ? GetSysColor(COLOR_WINDOW) : pixel) << x << "," << y;
+    }
+  }
+  // The round badge leaves its corners clear.
+  EXPECT_EQ(transparent, 1116);
 }
 
 }  // namespace

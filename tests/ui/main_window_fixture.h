@@ -51,10 +51,10 @@ class MainWindowTest : public ::testing::Test {
   std::wstring Text(int id) const { return WindowText(Control(id)); }
   int FocusedId() const { return GetDlgCtrlID(GetFocus()); }
   bool RowSelected(int row) const {
-    return SendMessageW(Control(kList1), LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
+    return SendMessageW(Control(kCategoryList), LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
   }
   bool AllTicked() const {
-    return SendMessageW(Control(kCheck1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(Control(kAllBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
   void SetText(int id, const std::wstring& text) { SetWindowTextW(Control(id), text.c_str()); }
 
