@@ -7,7 +7,8 @@ source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
-  python3 time binutils-mingw-w64-i686
+  "${LUMORA_WEB_PACKAGES[@]}" python3 time binutils-mingw-w64-i686
+lumora_need_node
 jobs=$(nproc)
 
 cmake -S . -B build/bench-linux -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF \
@@ -31,6 +32,12 @@ PY
 echo "== lumora-tags in batch mode, against copying the bytes it writes"
 cmake --build build/bench-linux -j"$jobs" --target lumora-tags >/dev/null
 python3 bench/batch_bench.py build/bench-linux/lumora-tags
+
+echo "== the page in Chromium"
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs" >/dev/null
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null)
+node bench/web_bench.mjs
 
 echo "== footprint: the release, its largest contributors from the link maps"
 cmake --preset win32-release >/dev/null

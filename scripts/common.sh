@@ -24,6 +24,18 @@ lumora_need_packages() {
 LUMORA_BUILD_PACKAGES=(cmake make g++ libgtest-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686)
+# The page: the core as WebAssembly (Debian's clang, lld, wasi-libc and
+# libc++ for wasm32), tested in Debian's Chromium.
+LUMORA_WEB_PACKAGES=(clang lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
+  libclang-rt-14-dev-wasm32 chromium)
+
+# Node.js and npm, for the page's build and tests; Debian's own where none is
+# installed.
+lumora_need_node() {
+  command -v node >/dev/null && command -v npm >/dev/null && return 0
+  lumora_need_packages nodejs npm
+}
+
 # Building and checking the Debian package of lumora-tags.
 LUMORA_DEB_PACKAGES=(dpkg-dev lintian bash-completion groff-base bsdextrautils file)
 # The fonts that stand in for Windows' own under Wine (see
@@ -99,6 +111,7 @@ REGEDIT4
 "Tahoma"="Nazli"
 "Microsoft Sans Serif"="Nazli"
 "Comic Sans MS"="Comic Neue"
+
 REG
   "$WINE64" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1
   rm -f "$reg"

@@ -8,7 +8,9 @@ cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
   clang libclang-rt-14-dev clang-tidy cppcheck "${LUMORA_DEB_PACKAGES[@]}" \
+  "${LUMORA_WEB_PACKAGES[@]}" \
   fonts-noto-core  # the window tests show the chosen fonts hold with Noto's installed too
+lumora_need_node
 
 jobs=$(nproc)
 summary=()
@@ -52,13 +54,28 @@ echo "== static analysis: clang-tidy on the portable code, cppcheck on all of it
 if clang-tidy -p build/linux --quiet --extra-arg=-Wno-unknown-warning-option \
     tags/*.cpp cli/*.cpp >build/clang-tidy.log 2>&1 &&
   cppcheck --enable=warning,performance,portability --std=c++20 --error-exitcode=1 \
-    --inline-suppr --quiet -I . tags cli ui; then
+    --inline-suppr --quiet -I . tags cli ui web; then
   summary+=("analysis: clean")
 else
   grep -E "warning:|error:" build/clang-tidy.log || true
   summary+=("analysis: FAILED")
   failed=1
 fi
+
+echo "== the page: lumora.html built, then tested in Chromium"
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+web_log=build/web/tests.log
+(cd tests/web && npm ci --no-audit --no-fund >/dev/null &&
+  LUMORA_TAGS=$LUMORA_ROOT/build/linux-release/lumora-tags \
+  LUMORA_PAGE=$LUMORA_ROOT/build/web/lumora.html node --test) >"$web_log" 2>&1 || failed=1
+grep -E "^not ok|^# (tests|pass|fail)" "$web_log" || tail -n 30 "$web_log"
+web_pass=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$web_log" | tail -n1)
+web_fail=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$web_log" | tail -n1)
+summary+=("web: ${web_pass:-0} passed, ${web_fail:-0} failed (node --test in Chromium)")
+passed_total=$((passed_total + ${web_pass:-0}))
+failed_total=$((failed_total + ${web_fail:-0}))
+[ -n "$web_pass" ] || failed=1
 
 echo "== fuzzing AddNameToTag and the Add command for 30 seconds"
 cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null

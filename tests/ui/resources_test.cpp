@@ -203,7 +203,7 @@ TEST_F(ReleaseResources, ManifestAsksForCommonControlsSixAndNothingElse) {
 }
 
 // The unpacked release zip, named by LUMORA_PACKAGE_DIR.
-TEST(Package, HoldsBothProgramsAndAReadMeWithTheirVersionRecords) {
+TEST(Package, HoldsBothProgramsThePageAndAReadMeWithTheirVersionRecords) {
   const char* where = std::getenv("LUMORA_PACKAGE_DIR");
   if (where == nullptr) GTEST_SKIP() << "run through the ReleasePackage test";
   const std::string folder = std::string(where) + "\\Lumora-1.00-win32";
@@ -216,7 +216,18 @@ TEST(Package, HoldsBothProgramsAndAReadMeWithTheirVersionRecords) {
   } while (FindNextFileA(search, &found));
   FindClose(search);
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"Lumora.exe", "README.txt", "lumora-tags.exe"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"Lumora.exe", "README.txt", "lumora-tags.exe",
+                                              "lumora.html"}));
+  // The page, whole: one file with its WebAssembly inside.
+  HANDLE page = CreateFileA((folder + "\\lumora.html").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(page, INVALID_HANDLE_VALUE);
+  std::string start(15, '\0');
+  DWORD got = 0;
+  ReadFile(page, start.data(), 15, &got, nullptr);
+  EXPECT_EQ(start, "<!DOCTYPE html>");
+  EXPECT_GT(GetFileSize(page, nullptr), 30000u);
+  CloseHandle(page);
 
   for (const std::wstring name : {L"Lumora", L"lumora-tags"}) {
     const std::wstring path = std::wstring(folder.begin(), folder.end()) + L"\\" + name + L".exe";

@@ -1,0 +1,71 @@
+// The page's figures, each beside its goal, measured side by side in one run
+// of Debian's Chromium: the size of lumora.html; the time from opening the
+// file until the page is ready against opening an empty page; and Add with
+// every row selected against setting the output box to the same text.
+// Run by scripts/bench.sh after the page is built and tests/web is set up.
+import { statSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { launch, pagePath, pageUrl } from "../tests/web/browser.mjs";
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const size = statSync(pagePath).size;
+console.log(`size lumora.html: ${size.toLocaleString("en")} bytes (goal <= 153,600)`);
+
+const empty = join(dirname(pagePath), "empty.html");
+writeFileSync(empty, "<!DOCTYPE html><title>empty</title>");
+const browser = await launch();
+const context = await browser.newContext();
+// Until the load event, which the page reaches ready (checked after).
+const open = async (url) => {
+  const page = await context.newPage();
+  const start = performance.now();
+  await page.goto(url, { waitUntil: "load" });
+  const ms = performance.now() - start;
+  if (url === pageUrl && !(await page.$("html[data-ready=true]"))) throw new Error("not ready at load");
+  await page.close();
+  return ms;
+};
+const lumora = [], bare = [];
+for (let run = 0; run < 11; ++run) {
+  lumora.push(await open(pageUrl));
+  bare.push(await open(pathToFileURL(empty).href));
+}
+const [open1, open2] = [median(lumora), median(bare)];
+console.log(`web open until ready: ${open1.toFixed(1)} ms against an empty page ${open2.toFixed(1)} ms: ` +
+            `${(open1 / open2).toFixed(2)}x (goal <= 2)`);
+
+const page = await context.newPage();
+await page.goto(pageUrl);
+await page.waitForSelector("html[data-ready=true]");
+await page.fill("#title", "x".repeat(40));
+await page.check("#all");
+const times = await page.evaluate(() => {
+  const output = document.getElementById("output");
+  const add = document.getElementById("add");
+  add.click();
+  const text = output.value;
+  const time = (step) => {
+    const samples = [];
+    for (let run = 0; run < 31; ++run) {
+      const start = performance.now();
+      step();
+      void output.scrollHeight;  // the layout a user waits for
+      samples.push(performance.now() - start);
+    }
+    return samples.sort((a, b) => a - b)[15];
+  };
+  return {
+    chars: text.length,
+    add: time(() => add.click()),
+    bare: time(() => {
+      output.value = "";
+      output.value = text;
+    }),
+  };
+});
+console.log(`web Add, every row, 40-character title (${times.chars} chars): ${times.add.toFixed(2)} ms ` +
+            `against setting the output box ${times.bare.toFixed(2)} ms: ` +
+            `${(times.add / times.bare).toFixed(2)}x (goal <= 1.5)`);
+await browser.close();

@@ -1,0 +1,12 @@
+# The core compiled to WebAssembly for the page: Debian's clang with its
+# wasm32 target, wasi-libc and libc++ (packages clang, lld, wasi-libc,
+# libc++-dev-wasm32 and their kin). No WASI call is imported: the module
+# talks to the page only.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)

@@ -1,0 +1,309 @@
+// lumora.html in a real browser, opened from disk: the Add command through
+// the page's window operations gives what lumora-tags gives, with the
+// window's messages, focus moves and rules; and the page's own Copy, count
+// and Persian letters; no network, no console error, an accessibility audit.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { createRequire } from "node:module";
+import { mkdirSync } from "node:fs";
+import { dirname, resolve } from "node:path";
+import { launch, openPage, pagePath, pageUrl, root } from "./browser.mjs";
+
+const tool = resolve(process.env.LUMORA_TAGS ?? `${root}/build/linux/lumora-tags`);
+const ALL_ROWS = Array.from({ length: 21 }, (_, row) => row);
+
+// lumora-tags for the same inputs: the text, or the message of a failed check.
+function lumoraTags(title, separator, rows, extra = []) {
+  const args = ["--title", title, "--separator", separator, ...extra];
+  if (rows.length) args.push("--category", rows.join(","));
+  const run = spawnSync(tool, args, { encoding: "utf8" });
+  if (run.status === 1) return { message: run.stderr.replace(/\n$/, "") };
+  assert.equal(run.status, 0, run.stderr);
+  return { text: run.stdout.replace(/\n$/, "") };
+}
+
+async function fillInputs(page, title, separator, rows) {
+  await page.fill("#title", title);
+  await page.fill("#separator", separator);
+  for (const row of rows) await page.click(`#category-${row}`);
+}
+
+const output = (page) => page.inputValue("#output");
+const focusedId = (page) => page.evaluate(() => document.activeElement.id);
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+describe("Add", () => {
+  const cases = [
+    { name: "Persian title, one row", title: "دانلود بازي جديد", separator: ",", rows: [0] },
+    { name: "Latin title, two rows, '+'", title: "My post", separator: "+", rows: [0, 1] },
+    { name: "spaces at both ends", title: "  a b  ", separator: "-", rows: [9, 15] },
+    { name: "'+' and ',' in the title", title: "a+b,c+", separator: "+", rows: [2, 10, 20] },
+    { name: "beyond the BMP", title: "\u{1F600} \u{10348} x", separator: "\u060C", rows: [3] },
+    { name: "heading row among others", title: "t", separator: ",", rows: [16, 17, 18] },
+    { name: "every row", title: "Lumora 1.00", separator: ",", rows: ALL_ROWS },
+  ];
+  for (const c of cases) {
+    test(`gives what lumora-tags gives: ${c.name}`, async () => {
+      const { page, context } = await openPage(browser);
+      await fillInputs(page, c.title, c.separator, c.rows);
+      await page.click("#add");
+      assert.equal(await output(page), lumoraTags(c.title, c.separator, c.rows).text);
+      // A second press replaces the text rather than adding to it.
+      await page.click("#add");
+      assert.equal(await output(page), lumoraTags(c.title, c.separator, c.rows).text);
+      await context.close();
+    });
+  }
+});
+
+describe("messages", () => {
+  const cases = [
+    { name: "no title", title: "", separator: ",", rows: [1], focus: "title" },
+    { name: "title of spaces, no separator", title: "  ", separator: "", rows: [1], focus: "title" },
+    { name: "no separator", title: "t", separator: "", rows: [1], focus: "separator" },
+    { name: "separator of one space", title: "t", separator: " ", rows: [1], focus: "separator" },
+    { name: "no category", title: "t", separator: ",", rows: [], focus: "categories" },
+  ];
+  for (const c of cases) {
+    test(`${c.name}: the window's message, then the focus moves`, async () => {
+      const { page, context } = await openPage(browser);
+      await page.fill("#output", "old tags");
+      await fillInputs(page, c.title, c.separator, c.rows);
+      await page.click("#add");
+      assert.equal(await page.$eval("dialog#message", (d) => d.open), true);
+      const expected = lumoraTags(c.title, c.separator, c.rows).message;
+      assert.equal(await page.textContent("#message-text"), expected);
+      assert.equal(await output(page), "");
+      // Modal: the page behind takes no click.
+      await assert.rejects(page.click("#add", { timeout: 300 }));
+      await page.click("dialog#message button");
+      assert.equal(await page.$eval("dialog#message", (d) => d.open), false);
+      assert.equal(await focusedId(page), c.focus);
+      await context.close();
+    });
+  }
+
+  test("the heading row alone: no message, empty output", async () => {
+    const { page, context } = await openPage(browser);
+    await fillInputs(page, "t", ",", [17]);
+    await page.click("#add");
+    assert.equal(await page.$eval("dialog#message", (d) => d.open), false);
+    assert.equal(await output(page), "");
+    await context.close();
+  });
+});
+
+describe("the category list and the All box", () => {
+  const selected = (page) =>
+    page.$$eval("#categories [role=option]", (rows) =>
+      rows.flatMap((row, i) => (row.getAttribute("aria-selected") === "true" ? [i] : [])));
+
+  test("is a listbox of the 21 rows in catalogue order", async () => {
+    const { page, context } = await openPage(browser);
+    const names = spawnSync(tool, ["--list"], { encoding: "utf8" }).stdout.trim().split("\n")
+      .map((line) => line.split("\t")[3]);
+    assert.deepEqual(await page.$$eval("#categories [role=option]", (r) => r.map((o) => o.textContent)), names);
+    assert.equal(await page.getAttribute("#categories", "aria-multiselectable"), "true");
+    await context.close();
+  });
+
+  test("clicks and Space toggle one row, no ranges", async () => {
+    const { page, context } = await openPage(browser);
+    await page.click("#category-3");
+    await page.click("#category-5", { modifiers: ["Shift"] });
+    assert.deepEqual(await selected(page), [3, 5]);
+    await page.click("#category-3");
+    assert.deepEqual(await selected(page), [5]);
+    await page.focus("#categories");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Space");
+    assert.deepEqual(await selected(page), [4, 5]);  // the keyboard goes on from the last click
+    await context.close();
+  });
+
+  test("All selects and deselects every row and does not follow the rows", async () => {
+    const { page, context } = await openPage(browser);
+    await page.check("#all");
+    assert.deepEqual(await selected(page), ALL_ROWS);
+    await page.click("#category-4");
+    assert.equal(await page.isChecked("#all"), true);
+    await page.uncheck("#all");
+    assert.deepEqual(await selected(page), []);
+    for (const row of ALL_ROWS) await page.click(`#category-${row}`);
+    assert.deepEqual(await selected(page), ALL_ROWS);
+    assert.equal(await page.isChecked("#all"), false);
+    await context.close();
+  });
+});
+
+describe("the separator box", () => {
+  const halfPair = (value) => /[\uD800-\uDFFF]/.test(value);
+
+  test("starts with ',' and refuses a second character", async () => {
+    const { page, context } = await openPage(browser);
+    assert.equal(await page.inputValue("#separator"), ",");
+    assert.equal(await focusedId(page), "separator");
+    await page.keyboard.type("ab");
+    assert.equal(await page.inputValue("#separator"), "a");
+    await context.close();
+  });
+
+  for (const route of ["typed", "pasted"]) {
+    test(`never holds half a surrogate pair: ${route}`, async () => {
+      const { page, context } = await openPage(browser);
+      for (const before of ["", "+"]) {
+        await page.fill("#separator", before);
+        await page.focus("#separator");
+        await page.keyboard.press("Control+A");
+        if (route === "typed") {
+          await page.keyboard.insertText("\u{1F600}");
+        } else {
+          await page.evaluate(() => navigator.clipboard.writeText("\u{1F600}x"));
+          await page.keyboard.press("Control+V");
+        }
+        const value = await page.inputValue("#separator");
+        assert.equal(halfPair(value), false, JSON.stringify(value));
+        assert.ok(value.length <= 1);
+      }
+      await context.close();
+    });
+  }
+});
+
+describe("keys", () => {
+  for (const field of ["title", "separator", "categories", "output", "all"]) {
+    test(`Enter in #${field} runs Add`, async () => {
+      const { page, context } = await openPage(browser);
+      await fillInputs(page, "t", ",", [9]);
+      await page.focus(`#${field}`);
+      await page.keyboard.press("Enter");
+      assert.equal(await output(page), lumoraTags("t", ",", [9]).text);
+      await context.close();
+    });
+  }
+
+  test("Enter on the About and How-to-use buttons opens their dialogs, not Add", async () => {
+    const { page, context } = await openPage(browser);
+    await fillInputs(page, "t", ",", [9]);
+    for (const [button, dialog] of [["about", "about-dialog"], ["help", "help-dialog"]]) {
+      await page.focus(`#${button}`);
+      await page.keyboard.press("Enter");
+      assert.equal(await page.$eval(`dialog#${dialog}`, (d) => d.open), true);
+      await page.keyboard.press("Escape");
+      assert.equal(await page.$eval(`dialog#${dialog}`, (d) => d.open), false);
+    }
+    assert.equal(await output(page), "");
+    await context.close();
+  });
+
+  test("Ctrl+Enter starts a line in the output box", async () => {
+    const { page, context } = await openPage(browser);
+    await page.fill("#output", "ab");
+    await page.focus("#output");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Control+Enter");
+    assert.equal(await output(page), "ab\n");
+    await context.close();
+  });
+});
+
+describe("the page's own", () => {
+  test("Copy puts the output on the clipboard and says so", async () => {
+    const { page, context } = await openPage(browser);
+    await fillInputs(page, "\u{1F600} t", ",", [9, 15]);
+    await page.click("#add");
+    await page.click("#copy");
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await output(page));
+    assert.notEqual((await page.textContent("#copied")).trim(), "");
+    await context.close();
+  });
+
+  test("the count follows the output in UTF-16 code units and tags", async () => {
+    const { page, context } = await openPage(browser);
+    await fillInputs(page, "\u{1F600}", ",", [9]);
+    await page.click("#add");
+    const text = await output(page);
+    const count = await page.textContent("#count");
+    assert.equal(Number(count.match(/\d+/)[0]), text.length);
+    assert.match(count, /\b13\b/);  // the sport row's 13 tags
+    await page.focus("#output");
+    await page.keyboard.press("End");
+    await page.keyboard.type("xy");
+    assert.equal(Number((await page.textContent("#count")).match(/\d+/)[0]), text.length + 2);
+    await context.close();
+  });
+
+  test("Persian letters write FARSI YEH and KEHEH in the whole output", async () => {
+    const { page, context } = await openPage(browser);
+    const title = "\u0643\u062A\u0627\u0628 \u064A \u0649";  // kaf, yeh and alef maksura typed in
+    await fillInputs(page, title, "+", [0, 1]);
+    await page.click("#add");
+    assert.equal(await output(page), lumoraTags(title, "+", [0, 1]).text);
+    await page.check("#persian-letters");
+    const persian = lumoraTags(title, "+", [0, 1], ["--letters=persian"]).text;
+    assert.equal(await output(page), persian);
+    assert.doesNotMatch(persian, /[\u064A\u0649\u0643]/);
+    await page.click("#add");
+    assert.equal(await output(page), persian);
+    await context.close();
+  });
+
+  test("no request leaves the page and no console error", async () => {
+    const { page, context, requests, errors } = await openPage(browser);
+    await fillInputs(page, "t", ",", ALL_ROWS);
+    await page.click("#add");
+    await page.click("#about");
+    await page.keyboard.press("Escape");
+    await page.click("#help");
+    await page.keyboard.press("Escape");
+    await page.click("#copy");
+    assert.deepEqual(requests, [pageUrl]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("an accessibility audit finds nothing serious, with the output and a dialog", async () => {
+    const { page, context } = await openPage(browser);
+    const axe = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
+    await page.addScriptTag({ path: axe });
+    await fillInputs(page, "t", ",", [2]);
+    await page.click("#add");
+    const audit = () => page.evaluate(async () => {
+      const result = await globalThis.axe.run(document);
+      return result.violations.filter((v) => ["serious", "critical"].includes(v.impact))
+        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`);
+    });
+    assert.deepEqual(await audit(), []);
+    await page.click("#help");
+    assert.deepEqual(await audit(), []);
+    await context.close();
+  });
+
+  test("fits a 360-pixel phone screen without scrolling sideways", async () => {
+    const { page, context } = await openPage(browser, { width: 360, height: 740 });
+    await fillInputs(page, "t", ",", ALL_ROWS);
+    await page.click("#add");
+    const { scroll, client } = await page.evaluate(() => ({
+      scroll: document.scrollingElement.scrollWidth, client: document.scrollingElement.clientWidth }));
+    assert.ok(scroll <= client, `${scroll} > ${client}`);
+    await context.close();
+  });
+
+  test("a screenshot for the README", async () => {
+    const { page, context } = await openPage(browser, { width: 900, height: 640 });
+    await fillInputs(page, "Lumora 1.00", ",", [1, 5]);
+    await page.click("#add");
+    const shot = resolve(dirname(pagePath), "lumora-page.png");
+    mkdirSync(dirname(shot), { recursive: true });
+    await page.screenshot({ path: shot });
+    await context.close();
+  });
+});

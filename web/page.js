@@ -1,0 +1,177 @@
+// Lumora's page: the window operations over the DOM, and the core (tags/,
+// compiled to WebAssembly) running the Add command through them. Nothing
+// here builds tag text: the core does, as in the Windows program.
+"use strict";
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const title = $("title"), separator = $("separator"), list = $("categories");
+  const all = $("all"), output = $("output"), count = $("count");
+  const persianLetters = $("persian-letters"), message = $("message");
+  let core = null;  // the WebAssembly instance of tags/
+  let lastAdd = null;            // the output as the last Add wrote it
+  let lastTags = 0;              // and how many tags it held
+  let focusAfterMessage = null;  // a focus move asked while the message shows
+  let currentRow = 0;            // the list row the keyboard is on
+
+  // --- the category list: simple multiple selection, no ranges ----------
+  const rows = () => list.querySelectorAll("[role=option]");
+  const setSelected = (row, on) => row.setAttribute("aria-selected", on ? "true" : "false");
+  const toggle = (row) => setSelected(row, row.getAttribute("aria-selected") !== "true");
+  function moveCurrent(index) {
+    const all = rows();
+    currentRow = Math.max(0, Math.min(all.length - 1, index));
+    all.forEach((row, i) => row.classList.toggle("current", i === currentRow));
+    list.setAttribute("aria-activedescendant", all[currentRow].id);
+    all[currentRow].scrollIntoView({ block: "nearest" });
+  }
+  list.addEventListener("click", (event) => {
+    const row = event.target.closest("[role=option]");
+    if (!row) return;
+    toggle(row);
+    moveCurrent([...rows()].indexOf(row));
+  });
+  list.addEventListener("keydown", (event) => {
+    const keys = { ArrowDown: 1, ArrowUp: -1, Home: -1e3, End: 1e3, PageDown: 8, PageUp: -8 };
+    if (event.key === " ") {
+      toggle(rows()[currentRow]);
+    } else if (event.key in keys) {
+      moveCurrent(currentRow + keys[event.key]);
+    } else {
+      return;
+    }
+    event.preventDefault();
+  });
+  // The All box selects or deselects every row; it does not follow the rows.
+  all.addEventListener("change", () => rows().forEach((row) => setSelected(row, all.checked)));
+
+  // --- the separator box: one UTF-16 unit, never half a surrogate pair ---
+  let separatorBefore = separator.value;
+  separator.addEventListener("input", () => {
+    if (/[\uD800-\uDFFF]/.test(separator.value)) {
+      separator.value = separatorBefore;
+    } else {
+      separatorBefore = separator.value;
+    }
+  });
+
+  // --- the output box and its count ---
+  // Characters are UTF-16 code units, as everywhere in Lumora; the tags are
+  // those of the last Add while its text stands unedited.
+  function showCount() {
+    const characters = `${output.value.length} حرف`;
+    count.textContent = output.value === lastAdd ? `${characters}، ${lastTags} تگ` : characters;
+  }
+  output.addEventListener("input", showCount);
+
+  // --- messages: modal, and the focus moves once they are closed ---
+  function focus(element) {
+    if (message.open) {
+      focusAfterMessage = element;
+    } else {
+      element.focus();
+    }
+  }
+  message.addEventListener("close", () => {
+    const target = focusAfterMessage;
+    focusAfterMessage = null;
+    if (target) target.focus();
+  });
+
+  // --- the window operations, for the core ---
+  const memory = () => core.exports.memory.buffer;
+  const units = (pointer, length) => new Uint16Array(memory(), pointer, length);
+  const text = (pointer, length) => {
+    let result = "";
+    const view = units(pointer, length);
+    for (let i = 0; i < view.length; i += 4096) {
+      result += String.fromCharCode.apply(null, view.subarray(i, i + 4096));
+    }
+    return result;
+  };
+  const copyInto = (value) => (pointer) => {
+    const view = units(pointer, value.length);
+    for (let i = 0; i < value.length; ++i) view[i] = value.charCodeAt(i);
+  };
+  const page = {
+    titleLength: () => title.value.length,
+    copyTitle: (pointer) => copyInto(title.value)(pointer),
+    separatorLength: () => separator.value.length,
+    copySeparator: (pointer) => copyInto(separator.value)(pointer),
+    selectedCount: () => list.querySelectorAll("[aria-selected=true]").length,
+    isSelected: (row) => (rows()[row].getAttribute("aria-selected") === "true" ? 1 : 0),
+    persianLetters: () => (persianLetters.checked ? 1 : 0),
+    setOutput: (pointer, length, tags) => {
+      output.value = text(pointer, length);
+      lastAdd = output.value;
+      lastTags = tags;
+      showCount();
+    },
+    showMessage: (pointer, length) => {
+      $("message-text").textContent = text(pointer, length);
+      message.showModal();
+    },
+    focusTitle: () => focus(title),
+    focusSeparator: () => focus(separator),
+    focusCategoryList: () => focus(list),
+  };
+
+  function add() {
+    if (core) core.exports.add();
+  }
+  $("add").addEventListener("click", add);
+  // Enter runs Add from any field or the list; a button keeps its own Enter,
+  // and Ctrl+Enter starts a line in the output box.
+  for (const field of [title, separator, output, list, all, persianLetters]) {
+    field.addEventListener("keydown", (event) => {
+      if (event.key !== "Enter" || event.isComposing) return;
+      event.preventDefault();
+      if (field === output && event.ctrlKey) {
+        output.setRangeText("\n", output.selectionStart, output.selectionEnd, "end");
+        showCount();
+      } else {
+        add();
+      }
+    });
+  }
+  // The choice follows into an output that Add wrote and nobody edited.
+  persianLetters.addEventListener("change", () => {
+    if (output.value !== "" && output.value === lastAdd) add();
+  });
+
+  $("copy").addEventListener("click", async () => {
+    try {
+      await navigator.clipboard.writeText(output.value);
+    } catch {
+      output.select();
+      document.execCommand("copy");
+    }
+    $("copied").textContent = "کپی شد";
+    setTimeout(() => ($("copied").textContent = ""), 3000);
+  });
+  $("about").addEventListener("click", () => $("about-dialog").showModal());
+  $("help").addEventListener("click", () => $("help-dialog").showModal());
+
+  // --- start: the core, then the list from its catalogue ---
+  // The module is small: compiled at once, so the page is ready by the time
+  // it has loaded.
+  const base64 = "@@WASM@@";
+  const wasm = Uint8Array.fromBase64
+    ? Uint8Array.fromBase64(base64)
+    : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  core = new WebAssembly.Instance(new WebAssembly.Module(wasm), { page });
+  core.exports._initialize();
+  const fragment = document.createDocumentFragment();
+  for (let row = 0; row < core.exports.categoryCount(); ++row) {
+    const option = document.createElement("div");
+    option.id = `category-${row}`;
+    option.setAttribute("role", "option");
+    option.setAttribute("aria-selected", "false");
+    option.textContent = text(core.exports.displayText(row), core.exports.displayTextLength(row));
+    fragment.append(option);
+  }
+  list.append(fragment);
+  moveCurrent(0);
+  separator.focus();
+  separator.select();
+  document.documentElement.dataset.ready = "true";
+})();

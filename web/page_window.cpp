@@ -1,0 +1,79 @@
+// The page's window for tag generation, compiled to WebAssembly: every window
+// operation is a call into the page's script, which reads or writes the DOM.
+// The Add command itself, with its checks, messages and focus moves, is the
+// core's, as in the Windows program and lumora-tags.
+#include <string>
+#include <string_view>
+
+#include "tags/catalogue.h"
+#include "tags/generation.h"
+#include "tags/letters.h"
+
+#define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
+#define PAGE_EXPORT(name) __attribute__((export_name(name)))
+
+extern "C" {
+PAGE_IMPORT("titleLength") int PageTitleLength();
+PAGE_IMPORT("copyTitle") void PageCopyTitle(char16_t* into);
+PAGE_IMPORT("separatorLength") int PageSeparatorLength();
+PAGE_IMPORT("copySeparator") void PageCopySeparator(char16_t* into);
+PAGE_IMPORT("selectedCount") int PageSelectedCount();
+PAGE_IMPORT("isSelected") int PageIsSelected(int row);
+PAGE_IMPORT("persianLetters") int PagePersianLetters();
+PAGE_IMPORT("setOutput") void PageSetOutput(const char16_t* text, int length, int tags);
+PAGE_IMPORT("showMessage") void PageShowMessage(const char16_t* text, int length, int exclamation);
+PAGE_IMPORT("focusTitle") void PageFocusTitle();
+PAGE_IMPORT("focusSeparator") void PageFocusSeparator();
+PAGE_IMPORT("focusCategoryList") void PageFocusCategoryList();
+}
+
+namespace {
+
+std::u16string Read(int (*length)(), void (*copy)(char16_t*)) {
+  std::u16string text(static_cast<std::size_t>(length()), u'\0');
+  if (!text.empty()) copy(text.data());
+  return text;
+}
+
+class PageWindow final : public lumora::WindowOperations {
+ public:
+  std::u16string TitleText() override { return Read(PageTitleLength, PageCopyTitle); }
+  std::u16string SeparatorText() override { return Read(PageSeparatorLength, PageCopySeparator); }
+  int SelectedCount() override { return PageSelectedCount(); }
+  bool IsSelected(int categoryIndex) override { return PageIsSelected(categoryIndex) != 0; }
+  void SetOutputText(std::u16string_view text) override {
+    // The page's own choice: the whole text with Persian letters.
+    std::u16string written(text);
+    if (PagePersianLetters() != 0) lumora::UsePersianLetters(written);
+    const int tags = text.empty() ? 0 : static_cast<int>(lumora::SelectedTags(*this).size());
+    PageSetOutput(written.data(), static_cast<int>(written.size()), tags);
+  }
+  void ShowMessage(std::u16string_view text, lumora::MessageIcon icon) override {
+    PageShowMessage(text.data(), static_cast<int>(text.size()),
+                    icon == lumora::MessageIcon::Exclamation ? 1 : 0);
+  }
+  void FocusTitle() override { PageFocusTitle(); }
+  void FocusSeparator() override { PageFocusSeparator(); }
+  void FocusCategoryList() override { PageFocusCategoryList(); }
+};
+
+}  // namespace
+
+extern "C" {
+
+// One press of the Add button.
+PAGE_EXPORT("add") void Add() {
+  PageWindow window;
+  lumora::RunGenerationCommand(window);
+}
+
+PAGE_EXPORT("categoryCount") int CategoryCount() { return lumora::kCategoryCount; }
+
+PAGE_EXPORT("displayText") const char16_t* DisplayText(int row) {
+  return lumora::DisplayText(row).data();
+}
+
+PAGE_EXPORT("displayTextLength") int DisplayTextLength(int row) {
+  return static_cast<int>(lumora::DisplayText(row).size());
+}
+}
