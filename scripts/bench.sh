@@ -78,6 +78,8 @@ winepath() { echo "Z:${1//\//\\}"; }
 "$WINE64" build/win64/bench/startup_bench.exe "$(winepath "$LUMORA_ROOT/build/win64/Lumora.exe")" \
   "$(winepath "$LUMORA_ROOT/build/win64/bench/minimal_window.exe")"
 echo "== fonts under Wine: the replacements against other candidates"
-"$WINE64" build/win64/bench/font_bench.exe Tahoma "Microsoft Sans Serif" $LUMORA_FONT_CANDIDATES
+"$WINE64" build/win64/bench/font_bench.exe Tahoma "Microsoft Sans Serif" Nazli "DejaVu Sans" \
+  "DejaVu Sans Condensed" "Noto Sans Arabic" "Noto Sans Arabic UI" "Noto Naskh Arabic UI" Homa \
+  KacstFarsi Amiri
 echo "== scale in the window: Wine's edit control at growing titles, every row"
 for length in 40 80; do "$WINE64" build/win64/bench/add_click_bench.exe "$length"; done

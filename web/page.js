@@ -14,7 +14,8 @@
   let currentRow = 0;            // the list row the keyboard is on
 
   // --- the category list: simple multiple selection, no ranges ----------
-  const rows = () => list.querySelectorAll("[role=option]");
+  let options = [];  // the 21 rows, once made
+  const rows = () => options;
   const setSelected = (row, on) => row.setAttribute("aria-selected", on ? "true" : "false");
   const toggle = (row) => setSelected(row, row.getAttribute("aria-selected") !== "true");
   function moveCurrent(index) {
@@ -28,7 +29,7 @@
     const row = event.target.closest("[role=option]");
     if (!row) return;
     toggle(row);
-    moveCurrent([...rows()].indexOf(row));
+    moveCurrent(options.indexOf(row));
   });
   list.addEventListener("keydown", (event) => {
     const keys = { ArrowDown: 1, ArrowUp: -1, Home: -1e3, End: 1e3, PageDown: 8, PageUp: -8 };
@@ -57,11 +58,11 @@
   // --- the output box and its count ---
   // Characters are UTF-16 code units, as everywhere in Lumora; the tags are
   // those of the last Add while its text stands unedited.
-  function showCount() {
-    const characters = `${output.value.length} حرف`;
-    count.textContent = output.value === lastAdd ? `${characters}، ${lastTags} تگ` : characters;
+  function showCount(value = output.value) {
+    const characters = `${value.length} حرف`;
+    count.textContent = value === lastAdd ? `${characters}، ${lastTags} تگ` : characters;
   }
-  output.addEventListener("input", showCount);
+  output.addEventListener("input", () => showCount());
 
   // --- messages: modal, and the focus moves once they are closed ---
   function focus(element) {
@@ -88,23 +89,30 @@
     }
     return result;
   };
-  const copyInto = (value) => (pointer) => {
-    const view = units(pointer, value.length);
-    for (let i = 0; i < value.length; ++i) view[i] = value.charCodeAt(i);
+  // UTF-16 code units, one by one (a string's iterator would give code points).
+  const codeUnits = (value) => {
+    const result = new Uint16Array(value.length);
+    for (let i = 0; i < value.length; ++i) result[i] = value.charCodeAt(i);
+    return result;
   };
+  // The boxes as they stand while one press of Add runs: no input can come
+  // between its reads, so each read gives what the box holds, taken once.
+  let boxes = null;
+  const box = (name) => boxes?.[name] ?? codeUnits(name === "title" ? title.value : separator.value);
   const page = {
-    titleLength: () => title.value.length,
-    copyTitle: (pointer) => copyInto(title.value)(pointer),
-    separatorLength: () => separator.value.length,
-    copySeparator: (pointer) => copyInto(separator.value)(pointer),
-    selectedCount: () => list.querySelectorAll("[aria-selected=true]").length,
-    isSelected: (row) => (rows()[row].getAttribute("aria-selected") === "true" ? 1 : 0),
+    titleLength: () => box("title").length,
+    copyTitle: (pointer) => units(pointer, box("title").length).set(box("title")),
+    separatorLength: () => box("separator").length,
+    copySeparator: (pointer) => units(pointer, box("separator").length).set(box("separator")),
+    selectedCount: () => options.filter((row) => row.getAttribute("aria-selected") === "true").length,
+    isSelected: (row) => (options[row].getAttribute("aria-selected") === "true" ? 1 : 0),
     persianLetters: () => (persianLetters.checked ? 1 : 0),
     setOutput: (pointer, length, tags) => {
-      output.value = text(pointer, length);
-      lastAdd = output.value;
+      // Kept as written: reading a long text back from the box costs time.
+      lastAdd = text(pointer, length);
       lastTags = tags;
-      showCount();
+      output.value = lastAdd;
+      showCount(lastAdd);
     },
     showMessage: (pointer, length) => {
       $("message-text").textContent = text(pointer, length);
@@ -116,7 +124,13 @@
   };
 
   function add() {
-    if (core) core.exports.add();
+    if (!core) return;
+    boxes = { title: codeUnits(title.value), separator: codeUnits(separator.value) };
+    try {
+      core.exports.add();
+    } finally {
+      boxes = null;
+    }
   }
   $("add").addEventListener("click", add);
   // Enter runs Add from any field or the list; a button keeps its own Enter,
@@ -135,7 +149,7 @@
   }
   // The choice follows into an output that Add wrote and nobody edited.
   persianLetters.addEventListener("change", () => {
-    if (output.value !== "" && output.value === lastAdd) add();
+    if (lastAdd && output.value === lastAdd) add();
   });
 
   $("copy").addEventListener("click", async () => {
@@ -170,6 +184,7 @@
     fragment.append(option);
   }
   list.append(fragment);
+  options = [...list.children];
   moveCurrent(0);
   separator.focus();
   separator.select();
