@@ -7,7 +7,7 @@
   const title = $("title"), separator = $("separator"), list = $("categories");
   const all = $("all"), output = $("output"), count = $("count");
   const persianLetters = $("persian-letters"), message = $("message");
-  let core = null;  // the WebAssembly instance of tags/
+  let core = null;               // the WebAssembly instance of tags/
   let lastAdd = null;            // the output as the last Add wrote it
   let lastTags = 0;              // and how many tags it held
   let focusAfterMessage = null;  // a focus move asked while the message shows
@@ -15,15 +15,13 @@
 
   // --- the category list: simple multiple selection, no ranges ----------
   let options = [];  // the 21 rows, once made
-  const rows = () => options;
   const setSelected = (row, on) => row.setAttribute("aria-selected", on ? "true" : "false");
   const toggle = (row) => setSelected(row, row.getAttribute("aria-selected") !== "true");
   function moveCurrent(index) {
-    const all = rows();
-    currentRow = Math.max(0, Math.min(all.length - 1, index));
-    all.forEach((row, i) => row.classList.toggle("current", i === currentRow));
-    list.setAttribute("aria-activedescendant", all[currentRow].id);
-    all[currentRow].scrollIntoView({ block: "nearest" });
+    currentRow = Math.max(0, Math.min(options.length - 1, index));
+    options.forEach((row, i) => row.classList.toggle("current", i === currentRow));
+    list.setAttribute("aria-activedescendant", options[currentRow].id);
+    options[currentRow].scrollIntoView({ block: "nearest" });
   }
   list.addEventListener("click", (event) => {
     const row = event.target.closest("[role=option]");
@@ -34,7 +32,7 @@
   list.addEventListener("keydown", (event) => {
     const keys = { ArrowDown: 1, ArrowUp: -1, Home: -1e3, End: 1e3, PageDown: 8, PageUp: -8 };
     if (event.key === " ") {
-      toggle(rows()[currentRow]);
+      toggle(options[currentRow]);
     } else if (event.key in keys) {
       moveCurrent(currentRow + keys[event.key]);
     } else {
@@ -43,7 +41,7 @@
     event.preventDefault();
   });
   // The All box selects or deselects every row; it does not follow the rows.
-  all.addEventListener("change", () => rows().forEach((row) => setSelected(row, all.checked)));
+  all.addEventListener("change", () => options.forEach((row) => setSelected(row, all.checked)));
 
   // --- the separator box: one UTF-16 unit, never half a surrogate pair ---
   let separatorBefore = separator.value;
