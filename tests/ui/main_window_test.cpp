@@ -59,8 +59,12 @@ TEST_F(AllBox, StaysUntickedWhenEveryRowIsSelectedByHandAndSpaceToggles) {
   EXPECT_EQ(SendMessageW(Control(kCategoryList), LB_GETSELCOUNT, 0, 0), 0);
 }
 
-// Selects a row with a real click, scrolling it into view first.
+// Selects a row with a real click, scrolling it into view first. Rows that
+// scroll to the top are clicked at one place, and two clicks there within the
+// double-click time make a double click, which the list does not take as a
+// second toggle: the time is waited out.
 void ClickRow(HWND list, int row) {
+  Sleep(GetDoubleClickTime() + 50);
   SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
   RECT item;
   SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));

@@ -1,6 +1,5 @@
 #include "window_driver.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "ui/message_loop.h"
@@ -109,16 +108,6 @@ void TypeText(std::wstring_view text) {
 }
 
 void ClickAt(POINT screen) {
-  // Two clicks at one place within the double-click time make a double
-  // click, which a list box does not take as a second toggle: wait it out.
-  static POINT lastPoint{-100, -100};
-  static DWORD lastTime = 0;
-  const DWORD since = GetTickCount() - lastTime;
-  if (std::abs(screen.x - lastPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-      std::abs(screen.y - lastPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) &&
-      since <= GetDoubleClickTime()) {
-    Sleep(GetDoubleClickTime() - since + 50);
-  }
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   std::vector<INPUT> inputs(3);
@@ -132,8 +121,6 @@ void ClickAt(POINT screen) {
   inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
   Send(inputs);
   Pump();
-  lastPoint = screen;
-  lastTime = GetTickCount();
 }
 
 void Click(HWND window) {
