@@ -217,8 +217,9 @@ Options Parse(const std::vector<std::string>& args) {
   return options;
 }
 
-// The window of the command line: its fields come from the options, and a
-// message is kept for standard error.
+// The window of the command line: its fields come from the options (held by
+// reference: the window lives for one run of the command), and a message is
+// kept for standard error.
 class CommandLineWindow : public WindowOperations {
  public:
   CommandLineWindow(const std::u16string& title, const std::u16string& separator,
@@ -250,7 +251,8 @@ class CommandLineWindow : public WindowOperations {
 class Generator {
  public:
   explicit Generator(const Options& options) : options_(options) {
-    CommandLineWindow window(u"", options.separator, options.rows);
+    // Only the rows are asked here.
+    CommandLineWindow window(options.title, options.separator, options.rows);
     tags_ = SelectedTags(window);
     if (options.unique) {
       // Equal keywords make equal tags; compared as they will be written.
