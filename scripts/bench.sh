@@ -74,9 +74,8 @@ trap lumora_stop EXIT
 lumora_start_wine fresh
 lumora_use_virtual_desktop 1280x1000
 "$WINE64" build/win64/bench/add_click_bench.exe
-winepath() { echo "Z:${1//\//\\}"; }
-"$WINE64" build/win64/bench/startup_bench.exe "$(winepath "$LUMORA_ROOT/build/win64/Lumora.exe")" \
-  "$(winepath "$LUMORA_ROOT/build/win64/bench/minimal_window.exe")"
+"$WINE64" build/win64/bench/startup_bench.exe "$(winepath_of "$LUMORA_ROOT/build/win64/Lumora.exe")" \
+  "$(winepath_of "$LUMORA_ROOT/build/win64/bench/minimal_window.exe")"
 echo "== fonts under Wine: the replacements against other candidates"
 "$WINE64" build/win64/bench/font_bench.exe Tahoma "Microsoft Sans Serif" Nazli "DejaVu Sans" \
   "DejaVu Sans Condensed" "Noto Sans Arabic" "Noto Sans Arabic UI" "Noto Naskh Arabic UI" Homa \

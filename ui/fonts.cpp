@@ -12,7 +12,7 @@ HFONT CreateDesignFont(const FontSpec& font, int dpi) {
 
 HFONT FontCache::Font(const FontSpec& wanted, int dpi) {
   for (const Entry& entry : fonts_) {
-    if (entry.spec == wanted) return entry.font;
+    if (entry.wanted == wanted) return entry.font;
   }
   HFONT font = CreateDesignFont(wanted, dpi);
   fonts_.push_back({wanted, font});

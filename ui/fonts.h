@@ -48,7 +48,7 @@ class FontCache {
 
  private:
   struct Entry {
-    FontSpec spec;
+    FontSpec wanted;
     HFONT font;
   };
   std::vector<Entry> fonts_;

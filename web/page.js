@@ -93,15 +93,15 @@
     for (let i = 0; i < value.length; ++i) result[i] = value.charCodeAt(i);
     return result;
   };
-  // The boxes as they stand while one press of Add runs: no input can come
-  // between its reads, so each read gives what the box holds, taken once.
+  // The boxes as they stand while one press of Add runs (the core reads them
+  // only then): no input can come between its reads, so each read gives
+  // what the box holds, taken once per press.
   let boxes = null;
-  const box = (name) => boxes?.[name] ?? codeUnits(name === "title" ? title.value : separator.value);
   const page = {
-    titleLength: () => box("title").length,
-    copyTitle: (pointer) => units(pointer, box("title").length).set(box("title")),
-    separatorLength: () => box("separator").length,
-    copySeparator: (pointer) => units(pointer, box("separator").length).set(box("separator")),
+    titleLength: () => boxes.title.length,
+    copyTitle: (pointer) => units(pointer, boxes.title.length).set(boxes.title),
+    separatorLength: () => boxes.separator.length,
+    copySeparator: (pointer) => units(pointer, boxes.separator.length).set(boxes.separator),
     selectedCount: () => options.filter((row) => row.getAttribute("aria-selected") === "true").length,
     isSelected: (row) => (options[row].getAttribute("aria-selected") === "true" ? 1 : 0),
     persianLetters: () => (persianLetters.checked ? 1 : 0),
