@@ -120,8 +120,10 @@ REG
 # A Linux path as Wine's Z: drive sees it.
 winepath_of() { echo "Z:${1//\//\\}"; }
 
+# Runs from an EXIT trap under `set -e`: a server or display already gone
+# must not turn a passing run into a failing one.
 lumora_stop() {
-  [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k 2>/dev/null
-  [ -n "${LUMORA_XVFB_PID:-}" ] && kill "$LUMORA_XVFB_PID" 2>/dev/null
+  if [ -n "${WINEPREFIX:-}" ]; then "$WINESERVER" -k 2>/dev/null || true; fi
+  if [ -n "${LUMORA_XVFB_PID:-}" ]; then kill "$LUMORA_XVFB_PID" 2>/dev/null || true; fi
   return 0
 }

@@ -44,11 +44,14 @@ run_preset() {
   fi
 }
 
+# Every step that fails is named at the end, whatever its own output said.
+failed_steps=()
+step_failed() { failed_steps+=("$1"); }
+
 trap lumora_stop EXIT
-failed=0
-run_preset linux -j"$jobs" || failed=1
-run_preset linux-sanitize -j"$jobs" || failed=1
-run_preset linux-release -j"$jobs" || failed=1
+run_preset linux -j"$jobs" || step_failed linux
+run_preset linux-sanitize -j"$jobs" || step_failed linux-sanitize
+run_preset linux-release -j"$jobs" || step_failed linux-release
 
 echo "== static analysis: clang-tidy on the portable code, cppcheck on all of it"
 if clang-tidy -p build/linux --quiet --extra-arg=-Wno-unknown-warning-option \
@@ -59,7 +62,7 @@ if clang-tidy -p build/linux --quiet --extra-arg=-Wno-unknown-warning-option \
 else
   grep -E "warning:|error:" build/clang-tidy.log || true
   summary+=("analysis: FAILED")
-  failed=1
+  step_failed analysis
 fi
 
 echo "== the page: lumora.html built, then tested in Chromium"
@@ -68,14 +71,14 @@ cmake --build --preset web -j"$jobs"
 web_log=build/web/tests.log
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null &&
   LUMORA_TAGS=$LUMORA_ROOT/build/linux-release/lumora-tags \
-  LUMORA_PAGE=$LUMORA_ROOT/build/web/lumora.html node --test) >"$web_log" 2>&1 || failed=1
+  LUMORA_PAGE=$LUMORA_ROOT/build/web/lumora.html node --test) >"$web_log" 2>&1 || step_failed web
 grep -E "^not ok|^# (tests|pass|fail)" "$web_log" || tail -n 30 "$web_log"
 web_pass=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$web_log" | tail -n1)
 web_fail=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$web_log" | tail -n1)
 summary+=("web: ${web_pass:-0} passed, ${web_fail:-0} failed (node --test in Chromium)")
 passed_total=$((passed_total + ${web_pass:-0}))
 failed_total=$((failed_total + ${web_fail:-0}))
-[ -n "$web_pass" ] || failed=1
+[ -n "$web_pass" ] || step_failed "web (no test summary)"
 
 echo "== fuzzing AddNameToTag and the Add command for 30 seconds"
 cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -86,16 +89,20 @@ if build/fuzz/fuzz_tags -max_total_time=30 -max_len=600 -print_final_stats=1 \
 else
   tail -n 30 build/fuzz.log
   summary+=("fuzz: FAILED")
-  failed=1
+  step_failed fuzz
 fi
 run_preset win32-release
 lumora_start_display
 lumora_start_wine fresh
 lumora_use_virtual_desktop 1280x1000
 # The window tests share one display and keyboard focus: one at a time.
-run_preset win64 -j1 || failed=1
+run_preset win64 -j1 || step_failed win64
 
 echo "== summary"
 printf '%s\n' "${summary[@]}"
 echo "tests: $passed_total passed, $failed_total failed"
-exit "$failed"
+if [ ${#failed_steps[@]} -gt 0 ]; then
+  echo "failed steps: ${failed_steps[*]}"
+  exit 1
+fi
+echo "every step passed"

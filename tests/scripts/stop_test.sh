@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The test and run commands stop Wine and the display from an EXIT trap under
+# `set -e`. A server or display that is already gone must leave the command's
+# own exit status as it was.
+set -uo pipefail
+common=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+status_of() {
+  WINEPREFIX=$scratch/no-server LUMORA_XVFB_PID=999999999 bash -c '
+    set -euo pipefail
+    source "$1"
+    trap lumora_stop EXIT
+    exit "$2"' _ "$common" "$1"
+  echo $?
+}
+
+fail=0
+for wanted in 0 3; do
+  got=$(status_of "$wanted")
+  if [ "$got" != "$wanted" ]; then
+    echo "exit $wanted with nothing left to stop ended with status $got"
+    fail=1
+  fi
+done
+exit "$fail"
