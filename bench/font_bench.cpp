@@ -4,14 +4,18 @@
 // and weight, against the room the control gives it, and whether the face
 // has Latin letters too (the e-mail and site lines). The separator label is
 // sized to its text on Windows, so its design width (74 px) is Tahoma's own
-// width of that caption. (That Wine joins the letters in the chosen face is
-// a window test.)
+// width of that caption. The Help window's instructions, wrapped as their
+// label wraps them, must fit its height too. (That Wine joins the letters in
+// the chosen face is a window test.)
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "ui/dpi.h"
+#include "ui/fonts.h"
 #include "ui/gdi.h"
+#include "ui/help_window.h"
 #include "ui/main_window.h"
 #include "ui/text.h"
 
@@ -28,6 +32,20 @@ bool HasLatin(HDC dc) {
     if (glyph == 0xFFFF) return false;
   }
   return true;
+}
+
+// The height the Help label's text takes in this face, wrapped at the
+// label's width, at 96 dpi.
+int InstructionsHeight(const std::wstring& face) {
+  lumora::FontSpec spec = lumora::kTahoma;
+  spec.face = face.c_str();
+  GdiObject<HFONT> font(lumora::CreateDesignFont(spec, 96));
+  WindowDC dc(nullptr);
+  SelectedObject selected(dc, font.get());
+  RECT rect{0, 0, lumora::kInstructionsBounds.width, 0};
+  DrawTextW(dc, lumora::kInstructionsText, -1, &rect,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  return rect.bottom;
 }
 
 }  // namespace
@@ -69,8 +87,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf(
         "font %-24ls latin=%-3s clipped=%d worst_px=%d separator_label_px=%d "
-        "(Tahoma on Windows: 74)\n",
-        face.c_str(), latin ? "yes" : "NO", clipped, worst, separatorWidth);
+        "(Tahoma on Windows: 74) help_text_px=%d (room %d)\n",
+        face.c_str(), latin ? "yes" : "NO", clipped, worst, separatorWidth,
+        InstructionsHeight(face), lumora::kInstructionsBounds.height);
   }
   return 0;
 }

@@ -11,9 +11,7 @@ namespace {
 
 // clang-format off
 constexpr std::array<ControlSpec, 2> kHelpControls{{
-    {kInstructionsLabel, WC_STATICW,
-     L"منظور استفاده ابتدا نامي را که ميخواهيد پس از تگ قرار گيرد را در فيلد \"عنوان مطلب\" وارد کرده سپس جدا کننده موردنظر را در فيلد \"جداکننده\" مشخص کنيد. در انتها نيز يکي از دسته هاي مورد نياز را از ليست موضوع انتخاب کنيد و دکمه \"اضافه کردن\" را فشار دهيد",
-     SS_LEFT | SS_NOPREFIX, 0, {14, 14, 309, 57}, 0, &kTahoma},
+    {kInstructionsLabel, WC_STATICW, kInstructionsText, SS_LEFT | SS_NOPREFIX, 0, kInstructionsBounds, 0, &kTahoma},
     {kCloseButton, WC_BUTTONW, L"بستن", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, {245, 77, 78, 29}, 0, nullptr},
 }};
 // clang-format on

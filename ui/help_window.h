@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "ui/dpi.h"
+
 namespace lumora {
 
 // Close is both the default and the cancel button, so it carries IDCANCEL:
@@ -15,6 +17,11 @@ enum HelpControl : int {
 inline constexpr wchar_t kHelpClass[] = L"LumoraHelp";
 inline constexpr int kHelpClientWidth = 330;
 inline constexpr int kHelpClientHeight = 114;
+
+// The label is as tall as the instructions in Tahoma 8.25 pt need.
+inline constexpr wchar_t kInstructionsText[] =
+    L"منظور استفاده ابتدا نامي را که ميخواهيد پس از تگ قرار گيرد را در فيلد \"عنوان مطلب\" وارد کرده سپس جدا کننده موردنظر را در فيلد \"جداکننده\" مشخص کنيد. در انتها نيز يکي از دسته هاي مورد نياز را از ليست موضوع انتخاب کنيد و دکمه \"اضافه کردن\" را فشار دهيد";
+inline constexpr DesignRect kInstructionsBounds{14, 14, 309, 57};
 
 // Builds a new Help window and returns once it has been closed; `blocked`
 // takes no input meanwhile.
