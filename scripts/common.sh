@@ -104,7 +104,7 @@ lumora_add_marlett() {
 lumora_choose_fonts() {
   local reg
   reg=$(mktemp --suffix=.reg)
-  cat >"$reg" <<'REG'
+  cat >"$reg" <<REG
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
@@ -112,9 +112,32 @@ REGEDIT4
 "Microsoft Sans Serif"="Nazli"
 "Comic Sans MS"="Comic Neue"
 
+[HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics]
+"CaptionFont"=hex:$(lumora_system_font 700)
+"SmCaptionFont"=hex:$(lumora_system_font 400)
+"MenuFont"=hex:$(lumora_system_font 400)
+"StatusFont"=hex:$(lumora_system_font 400)
+"MessageFont"=hex:$(lumora_system_font 400)
+"IconFont"=hex:$(lumora_system_font 400)
+
 REG
   "$WINE64" regedit /S "$(winepath_of "$reg")" >/dev/null 2>&1
   rm -f "$reg"
+}
+
+# The fonts of title bars, menus and message boxes, as a LOGFONTW in hex:
+# Wine's own (MS Shell Dlg, 8 pt, of the given weight) but asking for any
+# character set. Wine's ask for Western only, which Nazli lacks, so Wine fell
+# back to a face with no Persian and drew boxes.
+lumora_system_font() {  # weight
+  local weight=$1 face="MS Shell Dlg" hex i
+  hex="f5,ff,ff,ff,00,00,00,00,00,00,00,00,00,00,00,00"  # height -11, width, angles
+  hex+=$(printf ',%02x,%02x,00,00' $((weight & 255)) $((weight >> 8)))
+  hex+=",00,00,00,01,00,00,00,22"  # not italic, underlined or struck out; DEFAULT_CHARSET
+  for ((i = 0; i < 32; i++)); do
+    if ((i < ${#face})); then hex+=$(printf ',%02x,00' "'${face:i:1}"); else hex+=",00,00"; fi
+  done
+  echo "$hex"
 }
 
 # A Linux path as Wine's Z: drive sees it.

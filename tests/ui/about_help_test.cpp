@@ -2,16 +2,22 @@
 // from a helper thread while the main thread waits in their modal loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "main_window_fixture.h"
 #include "object_counts.h"
+#include "tags/generation.h"
 #include "ui/about_window.h"
 #include "ui/dpi.h"
 #include "ui/fonts.h"
+#include "ui/gdi.h"
 #include "ui/help_window.h"
 #include "ui/identity.h"
+#include "ui/text.h"
 
 namespace lumora::testing {
 namespace {
@@ -486,6 +492,29 @@ TEST_F(ModalWindowTest, OpeningAHundredTimesLeaksNothing) {
     const ObjectCounts after = CountObjects();
     EXPECT_EQ(after.windows, before.windows) << opener;
     EXPECT_EQ(after.gdiObjects, before.gdiObjects) << opener;
+  }
+}
+
+// Title bars and message boxes are drawn in the system's fonts, not
+// Lumora's: those must have every letter of the captions and messages, or
+// the Persian shows as boxes.
+TEST(SystemFonts, HaveEveryLetterOfTheCaptionsAndMessages) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  const std::wstring texts[] = {kAboutCaption, kHelpCaption, ToWide(kMessageNoTitle),
+                                ToWide(kMessageNoSeparator), ToWide(kMessageNoCategory)};
+  MemoryDC dc(nullptr);
+  for (const LOGFONTW& systemFont : {metrics.lfCaptionFont, metrics.lfMessageFont}) {
+    GdiObject<HFONT> font(CreateFontIndirectW(&systemFont));
+    SelectedObject selected(dc, font.get());
+    for (const std::wstring& text : texts) {
+      std::vector<WORD> glyphs(text.size());
+      GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                       GGI_MARK_NONEXISTING_GLYPHS);
+      EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}), 0)
+          << systemFont.lfFaceName << L" lacks letters of " << text;
+    }
   }
 }
 
