@@ -46,24 +46,25 @@ const times = await page.evaluate(() => {
   const add = document.getElementById("add");
   add.click();
   const text = output.value;
-  const time = (step) => {
-    const samples = [];
-    for (let run = 0; run < 31; ++run) {
+  const steps = {
+    add: () => add.click(),
+    bare: () => {
+      output.value = "";
+      output.value = text;
+    },
+  };
+  // Taken alternately, so both see the browser in the same state.
+  const samples = { add: [], bare: [] };
+  for (let run = 0; run < 31; ++run) {
+    for (const [name, step] of Object.entries(steps)) {
       const start = performance.now();
       step();
       void output.scrollHeight;  // the layout a user waits for
-      samples.push(performance.now() - start);
+      samples[name].push(performance.now() - start);
     }
-    return samples.sort((a, b) => a - b)[15];
-  };
-  return {
-    chars: text.length,
-    add: time(() => add.click()),
-    bare: time(() => {
-      output.value = "";
-      output.value = text;
-    }),
-  };
+  }
+  const middle = (values) => values.sort((a, b) => a - b)[15];
+  return { chars: text.length, add: middle(samples.add), bare: middle(samples.bare) };
 });
 console.log(`web Add, every row, 40-character title (${times.chars} chars): ${times.add.toFixed(2)} ms ` +
             `against setting the output box ${times.bare.toFixed(2)} ms: ` +
