@@ -37,9 +37,9 @@ bool HasLatin(HDC dc) {
 // The height the Help label's text takes in this face, wrapped at the
 // label's width, at 96 dpi.
 int InstructionsHeight(const std::wstring& face) {
-  lumora::FontSpec spec = lumora::kTahoma;
-  spec.face = face.c_str();
-  GdiObject<HFONT> font(lumora::CreateDesignFont(spec, 96));
+  lumora::FontDefinition candidate = lumora::kTahoma;
+  candidate.face = face.c_str();
+  GdiObject<HFONT> font(lumora::CreateDesignFont(candidate, 96));
   WindowDC dc(nullptr);
   SelectedObject selected(dc, font.get());
   RECT rect{0, 0, lumora::kInstructionsBounds.width, 0};

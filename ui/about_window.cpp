@@ -13,7 +13,7 @@ namespace {
 // The e-mail and site lines reach past the client area and are cut off there.
 // clang-format off
 constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
-constexpr std::array<ControlSpec, 4> kAboutControls{{
+constexpr std::array<ControlDefinition, 4> kAboutControls{{
     {kMakerLabel, WC_STATICW, L"سازنده: " LUMORA_MAKER_NAME, kLabel, 0, {72, 16, 95, 22}, 0, &kSans},
     {kEmailLabel, WC_STATICW, L"E-mail : " LUMORA_CONTACT_EMAIL, kLabel, 0, {8, 48, 260, 36}, 0, &kTahomaBold},
     {kSiteLabel, WC_STATICW, L"site : " LUMORA_WEB_ADDRESS, kLabel, 0, {28, 84, 260, 36}, 0, &kTahomaLargeBold},

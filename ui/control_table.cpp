@@ -7,7 +7,7 @@
 namespace lumora {
 namespace {
 
-bool IsPushButton(const ControlSpec& control) {
+bool IsPushButton(const ControlDefinition& control) {
   const DWORD kind = control.style & BS_TYPEMASK;
   return std::wcscmp(control.className, WC_BUTTONW) == 0 &&
          (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
@@ -27,10 +27,11 @@ LRESULT CALLBACK PushButtonProcedure(HWND button, UINT message, WPARAM wParam, L
 
 }  // namespace
 
-DesignRect PlaceInWindow(std::span<const ControlSpec> table, const ControlSpec& control) {
+DesignRect PlaceInWindow(std::span<const ControlDefinition> table,
+                         const ControlDefinition& control) {
   DesignRect rect = control.rect;
   if (control.frameId == 0) return rect;
-  for (const ControlSpec& frame : table) {
+  for (const ControlDefinition& frame : table) {
     if (frame.id == control.frameId) {
       rect.left += frame.rect.left;
       rect.top += frame.rect.top;
@@ -40,16 +41,17 @@ DesignRect PlaceInWindow(std::span<const ControlSpec> table, const ControlSpec& 
   return rect;
 }
 
-void CreateControls(HWND parent, std::span<const ControlSpec> table, int dpi, FontCache& fonts) {
+void CreateControls(HWND parent, std::span<const ControlDefinition> table, int dpi,
+                    FontCache& fonts) {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-  for (const ControlSpec& control : table) {
+  for (const ControlDefinition& control : table) {
     const RECT rect = ScaleRect(PlaceInWindow(table, control), dpi);
     HWND hwnd = CreateWindowExW(control.exStyle, control.className, control.text,
                                 WS_CHILD | WS_VISIBLE | WS_GROUP | control.style, rect.left,
                                 rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance,
                                 nullptr);
-    const FontSpec& font = control.font != nullptr ? *control.font : kWindowDefaultFont;
+    const FontDefinition& font = control.font != nullptr ? *control.font : kWindowDefaultFont;
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Font(font, dpi)), FALSE);
     if (IsPushButton(control)) SetWindowSubclass(hwnd, PushButtonProcedure, 0, 0);
   }

@@ -29,7 +29,7 @@ struct WindowDescription {
   DWORD style;
   DWORD exStyle;
   int clientWidth, clientHeight;  // design pixels
-  std::span<const ControlSpec> controls;
+  std::span<const ControlDefinition> controls;
   int defaultButton;  // the id that Enter presses; 0: none
   Taskbar taskbar;
 };

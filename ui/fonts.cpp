@@ -2,7 +2,7 @@
 
 namespace lumora {
 
-HFONT CreateDesignFont(const FontSpec& font, int dpi) {
+HFONT CreateDesignFont(const FontDefinition& font, int dpi) {
   // Character height in pixels: points x dpi / 72, rounded as Windows does.
   const int height = -MulDiv(font.centipoints, dpi, 7200);
   return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
@@ -10,7 +10,7 @@ HFONT CreateDesignFont(const FontSpec& font, int dpi) {
                      DEFAULT_PITCH | FF_DONTCARE, font.face);
 }
 
-HFONT FontCache::Font(const FontSpec& wanted, int dpi) {
+HFONT FontCache::Font(const FontDefinition& wanted, int dpi) {
   for (const Entry& entry : fonts_) {
     if (entry.wanted == wanted) return entry.font;
   }

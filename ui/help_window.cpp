@@ -10,7 +10,7 @@ namespace lumora {
 namespace {
 
 // clang-format off
-constexpr std::array<ControlSpec, 2> kHelpControls{{
+constexpr std::array<ControlDefinition, 2> kHelpControls{{
     {kInstructionsLabel, WC_STATICW, kInstructionsText, SS_LEFT | SS_NOPREFIX, 0, kInstructionsBounds, 0, &kTahoma},
     {kCloseButton, WC_BUTTONW, L"بستن", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, {245, 77, 78, 29}, 0, nullptr},
 }};

@@ -21,7 +21,7 @@ constexpr DWORD kLabel = SS_NOPREFIX;
 // The main window in tab order; frame children are placed from the frame's
 // corner.
 // clang-format off
-constexpr std::array<ControlSpec, 14> kMainControls{{
+constexpr std::array<ControlDefinition, 14> kMainControls{{
     {kDetailsFrame, WC_BUTTONW, L"مشخصات", BS_GROUPBOX | BS_FLAT, 0, {7, 7, 365, 50}, 0, nullptr},
     {kSeparatorBox, WC_EDITW, L",", ES_CENTER | WS_TABSTOP, WS_EX_CLIENTEDGE, {7, 20, 29, 24}, kDetailsFrame, &kSansLargeBold},
     {kTitleBox, WC_EDITW, L"", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, {119, 20, 178, 19}, kDetailsFrame, &kSans},

@@ -199,7 +199,7 @@ class ModalWindowTest : public MainWindowTest {
       LOGFONTW font{};
       GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
                  &font);
-      const FontSpec expected = label.face ? FontSpec{label.face, label.centipoints, label.bold,
+      const FontDefinition expected = label.face ? FontDefinition{label.face, label.centipoints, label.bold,
                                                       ARABIC_CHARSET}
                                            : kWindowDefaultFont;
       EXPECT_STREQ(font.lfFaceName, expected.face) << label.id;

@@ -73,8 +73,8 @@ TEST_F(Layout, FontsHaveTheirFaceSizeWeightAndCharacterSet) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(p.id), WM_GETFONT, 0, 0)), sizeof font,
                &font);
-    const FontSpec expected =
-        p.face ? FontSpec{p.face, p.centipoints, p.bold, p.charset} : kWindowDefaultFont;
+    const FontDefinition expected =
+        p.face ? FontDefinition{p.face, p.centipoints, p.bold, p.charset} : kWindowDefaultFont;
     EXPECT_STREQ(font.lfFaceName, expected.face) << p.id;
     EXPECT_EQ(font.lfHeight, -MulDiv(expected.centipoints, dpi_, 7200)) << p.id;
     EXPECT_EQ(font.lfWeight, expected.bold ? FW_BOLD : FW_NORMAL) << p.id;
