@@ -127,8 +127,8 @@ REG
 
 # The fonts of title bars, menus and message boxes, as a LOGFONTW in hex:
 # Wine's own (MS Shell Dlg, 8 pt, of the given weight) but asking for any
-# character set. Wine's defaults ask for Western letters only, which Nazli lacks,
-# so Wine fell back to a face with no Persian and drew boxes.
+# character set. Wine's defaults ask for Western letters only, which Nazli
+# lacks, so Wine fell back to a face with no Persian and drew boxes.
 lumora_system_font() {  # weight
   local weight=$1 face="MS Shell Dlg" hex i
   hex="f5,ff,ff,ff,00,00,00,00,00,00,00,00,00,00,00,00"  # height -11, width, angles

@@ -15,8 +15,9 @@
 
   // --- the category list: simple multiple selection, no ranges ----------
   let options = [];  // the 21 rows, once made
+  const isRowSelected = (row) => row.getAttribute("aria-selected") === "true";
   const setSelected = (row, on) => row.setAttribute("aria-selected", on ? "true" : "false");
-  const toggle = (row) => setSelected(row, row.getAttribute("aria-selected") !== "true");
+  const toggle = (row) => setSelected(row, !isRowSelected(row));
   function moveCurrent(index) {
     currentRow = Math.max(0, Math.min(options.length - 1, index));
     options.forEach((row, i) => row.classList.toggle("current", i === currentRow));
@@ -102,8 +103,8 @@
     copyTitle: (pointer) => units(pointer, boxes.title.length).set(boxes.title),
     separatorLength: () => boxes.separator.length,
     copySeparator: (pointer) => units(pointer, boxes.separator.length).set(boxes.separator),
-    selectedCount: () => options.filter((row) => row.getAttribute("aria-selected") === "true").length,
-    isSelected: (row) => (options[row].getAttribute("aria-selected") === "true" ? 1 : 0),
+    selectedCount: () => options.filter(isRowSelected).length,
+    isSelected: (row) => (isRowSelected(options[row]) ? 1 : 0),
     persianLetters: () => (persianLetters.checked ? 1 : 0),
     setOutput: (pointer, length, tags) => {
       // Kept as written: reading a long text back from the box costs time.
@@ -177,7 +178,7 @@
     const option = document.createElement("div");
     option.id = `category-${row}`;
     option.setAttribute("role", "option");
-    option.setAttribute("aria-selected", "false");
+    setSelected(option, false);
     option.textContent = text(core.exports.displayText(row), core.exports.displayTextLength(row));
     fragment.append(option);
   }
