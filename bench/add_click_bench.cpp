@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_window.h"
-#include "ui/message_loop.h"
-#include "ui/text.h"
+#include "win32/main_window.h"
+#include "win32/message_loop.h"
+#include "win32/text.h"
 
 namespace {
 

@@ -9,12 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "tags/catalogue.h"
-#include "tags/generation.h"
+#include "core/catalogue.h"
+#include "core/add_command.h"
+#include "core/texts.h"
 
 namespace {
 
-class BenchWindow : public lumora::WindowOperations {
+class BenchWindow : public lumora::FrontEnd {
  public:
   explicit BenchWindow(std::size_t titleLength) : title_(titleLength, u'x') {}
   std::u16string TitleText() override { return title_; }
@@ -35,7 +36,7 @@ class BenchWindow : public lumora::WindowOperations {
 int Scale(std::size_t titleLength) {
   BenchWindow window(titleLength);
   const auto start = std::chrono::steady_clock::now();
-  lumora::RunGenerationCommand(window);
+  lumora::RunAddCommand(window);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};

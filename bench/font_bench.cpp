@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/dpi.h"
-#include "ui/fonts.h"
-#include "ui/gdi.h"
-#include "ui/help_window.h"
-#include "ui/main_window.h"
-#include "ui/text.h"
+#include "win32/dpi.h"
+#include "win32/fonts.h"
+#include "win32/gdi.h"
+#include "win32/help_window.h"
+#include "win32/main_window.h"
+#include "win32/text.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int InstructionsHeight(const std::wstring& face) {
   WindowDC dc(nullptr);
   SelectedObject selected(dc, font.get());
   RECT rect{0, 0, lumora::kInstructionsBounds.width, 0};
-  DrawTextW(dc, lumora::kInstructionsText, -1, &rect,
+  DrawTextW(dc, lumora::AsWide(lumora::kInstructionsText), -1, &rect,
             DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
   return rect.bottom;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <getopt.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,40 +11,72 @@
 #include <string_view>
 
 #include "cli/utf8.h"
-#include "tags/catalogue.h"
-#include "tags/generation.h"
-#include "tags/letters.h"
-#include "tags/tag_list.h"
+#include "core/catalogue.h"
+#include "core/add_command.h"
+#include "core/texts.h"
+#include "core/letters.h"
+#include "core/tag_list.h"
+#include "core/version.h"
 
 namespace lumora::cli {
 namespace {
 
-constexpr char kUsage[] = R"(Usage: lumora-tags [OPTION]...
-Writes the tag text for a post title from Lumora's keyword templates.
+// The usage text, which is also the manual page (help2man makes it from
+// --help at build time): every option is described here and only here.
+constexpr char kUsage[] = R"(Usage: lumora-tags [OPTION]... --title=TEXT --category=LIST
+  or:  lumora-tags [OPTION]... --batch[=FILE] --category=LIST
+  or:  lumora-tags --list | --help | --version
+Writes the tag text for a post title from Lumora's keyword templates, as the
+Lumora window does: for every chosen category, its keyword template expanded
+into tags of the form "keyword title" followed by the separator, in category
+order, on one line. Without a title, a separator or a category it writes the
+window's Persian message on standard error and exits with status 1.
 
-  -t, --title=TEXT        the post title
+Options:
+  -t, --title=TEXT        the post title, one line
   -s, --separator=CHAR    the tag separator, one character (default ",")
-  -c, --category=LIST     categories by index (0-20), English name (see
-                          --list) or Persian name; repeat the option or
-                          separate them with commas
+  -c, --category=LIST     categories by index (0-20), English name in any
+                          case (see --list) or Persian name, typed with either
+                          yeh, either kaf and a zero-width non-joiner for a
+                          space; repeat the option or separate with commas
   -a, --all               every category, as the window's All box
-  -l, --list              list the categories: index, tag count, English
-                          name and Persian name
-  -b, --batch[=FILE]      read titles from FILE (default: standard input),
-                          one per line; write one result per line
-  -f, --format=FORMAT     text (as the window shows it), lines (one tag per
-                          line) or json (an array of tags)
+  -l, --list              list the categories, one a line: index, number of
+                          tags, English name and Persian name, tab-separated
+  -b, --batch[=FILE]      read titles from FILE (default: standard input), one
+                          per line; write one result per line (a title that
+                          fails a check gives an empty line and its message,
+                          with its line number, on standard error)
+  -f, --format=FORMAT     text (the tag text as the window shows it), lines
+                          (one tag per line, without the separator; not with
+                          --batch) or json (a JSON array of those tags)
   -u, --unique            drop repeated tags, keeping the first of each
   -m, --max-chars=N       keep whole tags, in order, while the text fits in N
                           characters (UTF-16 code units); report the rest
       --letters=LETTERS   builtin (as the window writes them, the default) or
-                          persian (FARSI YEH and KEHEH, as Persian keyboards
-                          type them)
+                          persian (FARSI YEH and KEHEH in the whole text, as
+                          Persian keyboards type them)
   -h, --help              show this help
   -V, --version           show the version
 
-Texts are UTF-8. Exit status: 0 done, 1 a check failed (the message is on
-standard error), 2 a usage error.
+Texts are UTF-8; lengths count UTF-16 code units, as everywhere in Lumora.
+
+Exit status:
+ 0  done
+ 1  a check failed (the message is on standard error); in batch mode, at
+    least one title failed
+ 2  a usage error: an unknown option, category, format or letters value, a
+    separator of more than one character, a title of more than one line,
+    malformed UTF-8, or a batch file that cannot be read
+
+Examples:
+  Games and films, by English name:
+    lumora-tags --title "My post" --category games,films
+
+  Every category, each tag once, as a JSON array:
+    lumora-tags --all --unique --format json -t "My post"
+
+  One result a line for a file of titles:
+    lumora-tags --batch=titles.txt --category software > tags.txt
 )";
 
 enum class Format { Text, Lines, Json };
@@ -96,118 +130,116 @@ Value Choice(std::string_view option, std::string_view word,
   throw UsageError{"unknown " + std::string(option) + " '" + std::string(word) + "'"};
 }
 
-enum class Argument { None, Required, Optional };
-
-struct OptionSpec {
-  const char* longName;
-  char shortName;  // '\0': long form only
-  Argument argument;
-  std::function<void(Options&, std::string_view)> apply;
+// The options, once: getopt_long's table and its short letters.
+constexpr char kShortOptions[] = ":t:s:c:alb::f:um:hV";
+constexpr int kLettersOption = 256;  // long form only
+const option kLongOptions[] = {
+    {"title", required_argument, nullptr, 't'},
+    {"separator", required_argument, nullptr, 's'},
+    {"category", required_argument, nullptr, 'c'},
+    {"all", no_argument, nullptr, 'a'},
+    {"list", no_argument, nullptr, 'l'},
+    {"batch", optional_argument, nullptr, 'b'},
+    {"format", required_argument, nullptr, 'f'},
+    {"letters", required_argument, nullptr, kLettersOption},
+    {"unique", no_argument, nullptr, 'u'},
+    {"max-chars", required_argument, nullptr, 'm'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
-const std::vector<OptionSpec>& OptionTable() {
-  static const std::vector<OptionSpec> table{
-      {"title", 't', Argument::Required,
-       [](Options& o, std::string_view value) {
-         o.title = Decode(value, "the title");
-         // The title box holds one line.
-         if (o.title.find_first_of(u"\r\n") != std::u16string::npos) {
-           throw UsageError{"the title must be one line"};
-         }
-         o.titleGiven = true;
-       }},
-      {"separator", 's', Argument::Required,
-       [](Options& o, std::string_view value) {
-         o.separator = Decode(value, "the separator");
-         // The separator box holds at most one character (one UTF-16 unit).
-         if (o.separator.size() > 1) throw UsageError{"the separator must be one character"};
-       }},
-      {"category", 'c', Argument::Required,
-       [](Options& o, std::string_view value) { AddCategories(o, value); }},
-      {"all", 'a', Argument::None,
-       [](Options& o, std::string_view) {
-         for (int index = 0; index < kCategoryCount; ++index) o.rows.insert(index);
-       }},
-      {"list", 'l', Argument::None, [](Options& o, std::string_view) { o.action = Action::List; }},
-      {"batch", 'b', Argument::Optional,
-       [](Options& o, std::string_view value) {
-         o.batch = true;
-         o.batchFile = value;
-       }},
-      {"format", 'f', Argument::Required,
-       [](Options& o, std::string_view value) {
-         o.format = Choice<Format>(
-             "format", value,
-             {{"text", Format::Text}, {"lines", Format::Lines}, {"json", Format::Json}});
-       }},
-      {"letters", '\0', Argument::Required,
-       [](Options& o, std::string_view value) {
-         o.letters = Choice<Letters>(
-             "letters", value, {{"builtin", Letters::BuiltIn}, {"persian", Letters::Persian}});
-       }},
-      {"unique", 'u', Argument::None, [](Options& o, std::string_view) { o.unique = true; }},
-      {"max-chars", 'm', Argument::Required,
-       [](Options& o, std::string_view value) {
-         std::size_t limit = 0;
-         const auto [end, error] =
-             std::from_chars(value.data(), value.data() + value.size(), limit);
-         if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
-           throw UsageError{"--max-chars takes a whole number"};
-         }
-         o.maxChars = limit;
-       }},
-      {"help", 'h', Argument::None, [](Options& o, std::string_view) { o.action = Action::Help; }},
-      {"version", 'V', Argument::None,
-       [](Options& o, std::string_view) { o.action = Action::Version; }},
-  };
-  return table;
+// What getopt_long refused (':' a missing value, '?' anything else), in words;
+// `last` is the argument it read last.
+std::string Refusal(int refused, std::string_view last) {
+  const bool longForm = last.starts_with("--");
+  const std::string typed =
+      longForm ? std::string(last.substr(0, last.find('=')))
+               : "-" + std::string(1, static_cast<char>(optopt));
+  if (refused == ':') return "option '" + typed + "' needs an argument";
+  // A known option refused: a long one given a value it does not take.
+  for (const option& known : kLongOptions) {
+    if (optopt != 0 && known.val == optopt) return "option '" + typed + "' takes no argument";
+  }
+  return "unknown option '" + (optopt == 0 ? typed : "-" + std::string(1, static_cast<char>(optopt))) + "'";
+}
+
+void Apply(Options& o, int option, std::string_view value) {
+  switch (option) {
+    case 't':
+      o.title = Decode(value, "the title");
+      // The title box holds one line.
+      if (o.title.find_first_of(u"\r\n") != std::u16string::npos) {
+        throw UsageError{"the title must be one line"};
+      }
+      o.titleGiven = true;
+      break;
+    case 's':
+      o.separator = Decode(value, "the separator");
+      // The separator box holds at most one character (one UTF-16 unit).
+      if (o.separator.size() > 1) throw UsageError{"the separator must be one character"};
+      break;
+    case 'c':
+      AddCategories(o, value);
+      break;
+    case 'a':
+      for (int index = 0; index < kCategoryCount; ++index) o.rows.insert(index);
+      break;
+    case 'l':
+      o.action = Action::List;
+      break;
+    case 'b':
+      o.batch = true;
+      o.batchFile = value;
+      break;
+    case 'f':
+      o.format = Choice<Format>(
+          "format", value, {{"text", Format::Text}, {"lines", Format::Lines}, {"json", Format::Json}});
+      break;
+    case kLettersOption:
+      o.letters = Choice<Letters>("letters", value,
+                                  {{"builtin", Letters::BuiltIn}, {"persian", Letters::Persian}});
+      break;
+    case 'u':
+      o.unique = true;
+      break;
+    case 'm': {
+      std::size_t limit = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), limit);
+      if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
+        throw UsageError{"--max-chars takes a whole number"};
+      }
+      o.maxChars = limit;
+      break;
+    }
+    case 'h':
+      o.action = Action::Help;
+      break;
+    case 'V':
+      o.action = Action::Version;
+      break;
+  }
 }
 
 Options Parse(const std::vector<std::string>& args) {
+  std::vector<std::string> owned{"lumora-tags"};
+  owned.insert(owned.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(owned.size() + 1);
+  for (std::string& arg : owned) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(owned.size());
+
   Options options;
-  const auto& table = OptionTable();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto takeValue = [&](const OptionSpec& option, std::optional<std::string_view> attached,
-                               const std::string& shown) {
-      if (option.argument == Argument::None) {
-        if (attached) throw UsageError{"option '" + shown + "' takes no argument"};
-        option.apply(options, {});
-      } else if (attached || option.argument == Argument::Optional) {
-        option.apply(options, attached.value_or(""));
-      } else if (i + 1 < args.size()) {
-        option.apply(options, args[++i]);
-      } else {
-        throw UsageError{"option '" + shown + "' needs an argument"};
-      }
-    };
-    if (arg.starts_with("--") && arg.size() > 2) {
-      const std::size_t equals = arg.find('=');
-      const std::string name = arg.substr(2, equals - 2);
-      const auto option = std::find_if(table.begin(), table.end(),
-                                       [&](const OptionSpec& s) { return name == s.longName; });
-      if (option == table.end()) throw UsageError{"unknown option '--" + name + "'"};
-      std::optional<std::string_view> attached;
-      if (equals != std::string::npos) attached = std::string_view(arg).substr(equals + 1);
-      takeValue(*option, attached, "--" + name);
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-      // A cluster of short options; one that takes a value ends it.
-      for (std::size_t k = 1; k < arg.size(); ++k) {
-        const auto option = std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) {
-          return s.shortName != '\0' && arg[k] == s.shortName;
-        });
-        if (option == table.end()) throw UsageError{"unknown option '-" + arg.substr(k, 1) + "'"};
-        std::optional<std::string_view> attached;
-        if (option->argument != Argument::None && k + 1 < arg.size()) {
-          attached = std::string_view(arg).substr(k + 1);
-        }
-        takeValue(*option, attached, "-" + arg.substr(k, 1));
-        if (option->argument != Argument::None) break;
-      }
-    } else {
-      throw UsageError{"unexpected argument '" + arg + "'"};
-    }
+  optind = 0;  // a fresh scan each run (the tests run the tool many times)
+  opterr = 0;  // the tool words its own usage errors
+  for (;;) {
+    const int option = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (option == -1) break;
+    if (option == ':' || option == '?') throw UsageError{Refusal(option, argv[optind - 1])};
+    Apply(options, option, optarg != nullptr ? optarg : "");
   }
+  if (optind < argc) throw UsageError{"unexpected argument '" + owned[optind] + "'"};
   if (options.batch && options.titleGiven) {
     throw UsageError{"--title and --batch do not go together"};
   }
@@ -217,12 +249,12 @@ Options Parse(const std::vector<std::string>& args) {
   return options;
 }
 
-// The window of the command line: its fields come from the options (held by
-// reference: the window lives for one run of the command), and a message is
-// kept for standard error.
-class CommandLineWindow : public WindowOperations {
+// The command line as the Add command's front end: its boxes come from the
+// options (held by reference: it lives for one run of the command), and a
+// message is kept for standard error.
+class CommandLineFrontEnd : public FrontEnd {
  public:
-  CommandLineWindow(const std::u16string& title, const std::u16string& separator,
+  CommandLineFrontEnd(const std::u16string& title, const std::u16string& separator,
                     const std::set<int>& rows)
       : title_(title), separator_(separator), rows_(rows) {}
 
@@ -248,12 +280,12 @@ class CommandLineWindow : public WindowOperations {
 // Runs titles through the Add command's checks and tag text and writes each
 // result in the chosen format. What does not depend on the title (the tags
 // of the chosen rows) is worked out once.
-class Generator {
+class AddCommand {
  public:
-  explicit Generator(const Options& options) : options_(options) {
+  explicit AddCommand(const Options& options) : options_(options) {
     // Only the rows are asked here.
-    CommandLineWindow window(options.title, options.separator, options.rows);
-    tags_ = SelectedTags(window);
+    CommandLineFrontEnd frontEnd(options.title, options.separator, options.rows);
+    tags_ = SelectedTags(frontEnd);
     if (options.unique) {
       // Equal keywords make equal tags; compared as they will be written.
       std::set<std::u16string> seen;
@@ -266,10 +298,10 @@ class Generator {
   // message to `err`. Returns false when a check failed.
   bool Run(const std::u16string& title, std::string& out, std::string& err,
            std::string_view where) {
-    CommandLineWindow window(title, options_.separator, options_.rows);
-    if (!CheckInputs(window)) {
+    CommandLineFrontEnd frontEnd(title, options_.separator, options_.rows);
+    if (!CheckInputs(frontEnd)) {
       err.append(where);
-      AppendUtf8(err, *window.message);
+      AppendUtf8(err, *frontEnd.message);
       err += '\n';
       return false;
     }
@@ -292,7 +324,7 @@ class Generator {
     if (options_.format == Format::Json) out += '[';
     for (std::size_t i = 0; i < tags.size(); ++i) {
       tag_.clear();
-      AppendTag(tag_, tags[i].keyword, title, u"");  // a tag without its separator
+      WriteTag(tags[i], title, [&](std::u16string_view piece) { tag_.append(piece); });
       if (options_.letters == Letters::Persian) UsePersianLetters(tag_);
       if (options_.format == Format::Json) {
         if (i) out += ',';
@@ -349,7 +381,7 @@ int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
   }
   FileInput fileInput(file.get());
   Input* const source = file ? static_cast<Input*>(&fileInput) : &in;
-  Generator generator(options);
+  AddCommand command(options);
   int status = kExitOk;
   std::string line, written, messages;
   for (std::size_t number = 1; source->ReadLine(line); ++number) {
@@ -361,7 +393,7 @@ int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
       Flush(written, out);
       throw UsageError{"malformed UTF-8 in " + where};
     }
-    if (!generator.Run(*title, written, messages, where + ": ")) status = kExitCheckFailed;
+    if (!command.Run(*title, written, messages, where + ": ")) status = kExitCheckFailed;
     written += '\n';
     if (written.size() >= (1 << 16)) Flush(written, out);
     Flush(messages, err);
@@ -393,7 +425,7 @@ int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output
         out.Write(kUsage);
         return kExitOk;
       case Action::Version:
-        out.Write("lumora-tags 1.00\n");
+        out.Write("lumora-tags " LUMORA_VERSION "\n");
         return kExitOk;
       case Action::List:
         List(out);
@@ -403,7 +435,7 @@ int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output
     }
     if (options.batch) return RunBatch(options, in, out, err);
     std::string written, messages;
-    const bool done = Generator(options).Run(options.title, written, messages, "");
+    const bool done = AddCommand(options).Run(options.title, written, messages, "");
     if (done) written += '\n';
     Flush(written, out);
     Flush(messages, err);

@@ -1,18 +1,21 @@
 // libFuzzer target: random templates, titles, separators and selections
-// through AddNameToTag and the Add command, checking what must always hold.
+// through the tag text builder and the Add command, checking what must
+// always hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "tags/catalogue.h"
-#include "tags/generation.h"
-#include "tags/tag_list.h"
+#include "core/catalogue.h"
+#include "core/add_command.h"
+#include "core/texts.h"
+#include "core/tag_list.h"
 
 namespace {
 
-class Window : public lumora::WindowOperations {
+class FuzzFrontEnd : public lumora::FrontEnd {
  public:
   std::u16string title, separator, output;
   std::set<int> rows;
@@ -47,7 +50,7 @@ std::u16string Units(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  Window window;
+  FuzzFrontEnd window;
   for (int row = 0; row < lumora::kCategoryCount; ++row) {
     if (data[row / 8] & (1 << (row % 8))) window.rows.insert(row);
   }
@@ -59,23 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   window.title = units.substr(0, split);
   const std::u16string keywords = split == std::u16string::npos ? u"" : units.substr(split + 1);
 
-  // The builder: one tag per non-empty item, of known length, and the last
-  // character dropped only when it is "+".
-  const auto items = lumora::KeptItems(keywords);
-  const std::u16string block = lumora::AddNameToTag(window, keywords, u"+");
-  size_t length = 0;
+  // The builder, on one row's template: one tag per non-empty item, of known
+  // length, and the last character dropped only when it is "+".
+  std::vector<lumora::Tag> items;
+  lumora::ForEachKeptItem(keywords, [&](std::u16string_view item) { items.push_back({0, item}); });
+  const std::u16string block = lumora::TagText(items, window.title, window.separator);
   std::u16string expected;
-  for (auto item : items) {
-    expected.append(item).append(u" ").append(window.title).append(window.separator);
+  for (const lumora::Tag& item : items) {
+    expected.append(item.keyword).append(u" ").append(window.title).append(window.separator);
   }
-  length = expected.size();
   const bool trimmed = !expected.empty() && expected.back() == u'+';
-  Check(block.size() == length - (trimmed ? 1 : 0));
+  Check(block.size() == expected.size() - (trimmed ? 1 : 0));
   Check(expected.starts_with(block));
 
   // The command: a message or the tags of the selected rows, nothing fused.
   window.output = u"old";
-  lumora::RunGenerationCommand(window);
+  lumora::RunAddCommand(window);
   const bool blankTitle = window.title.find_first_not_of(u' ') == std::u16string::npos;
   const bool blankSeparator = window.separator.find_first_not_of(u' ') == std::u16string::npos;
   Check(window.messages == ((blankTitle || blankSeparator || window.rows.empty()) ? 1 : 0));

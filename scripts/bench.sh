@@ -9,6 +9,8 @@ cd "$LUMORA_ROOT"
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
   "${LUMORA_WEB_PACKAGES[@]}" python3 time binutils-mingw-w64-i686
 lumora_need_node
+# The Wine figures are taken on a virtual display of their own.
+[ -n "${LUMORA_VIRTUAL_DISPLAY:-}" ] || exec "${LUMORA_XVFB[@]}" env LUMORA_VIRTUAL_DISPLAY=1 "$0" "$@"
 jobs=$(nproc)
 
 cmake -S . -B build/bench-linux -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF \
@@ -45,7 +47,7 @@ cmake --build --preset win32-release -j"$jobs" >/dev/null
 cmake --build --preset win32-release --target package >/dev/null
 python3 bench/size_report.py build/win32-release/Lumora.exe 131072
 python3 bench/size_report.py build/win32-release/lumora-tags.exe 307200
-zip=build/win32-release/Lumora-1.00-win32.zip
+zip=$(ls build/win32-release/Lumora-*-win32.zip)
 echo "size $(basename "$zip"): $(stat -c %s "$zip") bytes (goal <= 256,000)"
 for exe in build/win32-release/Lumora.exe build/win32-release/lumora-tags.exe; do
   imports=$(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | tr '\n' ' ')
@@ -68,11 +70,10 @@ PY
 done
 
 echo "== under Wine: the Add click and start-up"
-lumora_start_display
 export WINEPREFIX=$LUMORA_ROOT/build/wineprefix-bench
 trap lumora_stop EXIT
 lumora_start_wine fresh
-lumora_use_virtual_desktop 1280x1000
+lumora_use_virtual_desktop
 "$WINE64" build/win64/bench/add_click_bench.exe
 "$WINE64" build/win64/bench/startup_bench.exe "$(winepath_of "$LUMORA_ROOT/build/win64/Lumora.exe")" \
   "$(winepath_of "$LUMORA_ROOT/build/win64/bench/minimal_window.exe")"

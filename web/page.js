@@ -1,13 +1,14 @@
-// Lumora's page: the window operations over the DOM, and the core (tags/,
-// compiled to WebAssembly) running the Add command through them. Nothing
-// here builds tag text: the core does, as in the Windows program.
+// Lumora's page: the Add command's front end over the DOM, and the core
+// (core/, compiled to WebAssembly) running the command through it. Nothing
+// here builds tag text or holds a built-in text: the core does, as in the
+// Windows program.
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
   const title = $("title"), separator = $("separator"), list = $("categories");
   const all = $("all"), output = $("output"), count = $("count");
   const persianLetters = $("persian-letters"), message = $("message");
-  let core = null;               // the WebAssembly instance of tags/
+  let core = null;               // the WebAssembly instance of core/
   let lastAdd = null;            // the output as the last Add wrote it
   let lastTags = 0;              // and how many tags it held
   let focusAfterMessage = null;  // a focus move asked while the message shows
@@ -77,7 +78,7 @@
     if (target) target.focus();
   });
 
-  // --- the window operations, for the core ---
+  // --- the front end, for the core ---
   const memory = () => core.exports.memory.buffer;
   const units = (pointer, length) => new Uint16Array(memory(), pointer, length);
   const text = (pointer, length) => {
@@ -164,7 +165,7 @@
   $("about").addEventListener("click", () => $("about-dialog").showModal());
   $("help").addEventListener("click", () => $("help-dialog").showModal());
 
-  // --- start: the core, then the list from its catalogue ---
+  // --- start: the core, then its texts and the list from its catalogue ---
   // The module is small: compiled at once, so the page is ready by the time
   // it has loaded.
   const base64 = "@@WASM@@";
@@ -173,6 +174,17 @@
     : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   core = new WebAssembly.Instance(new WebAssembly.Module(wasm), { page });
   core.exports._initialize();
+  const { exports } = core;
+  const texts = {};
+  for (let i = 0; i < exports.textCount(); ++i) {
+    const name = new TextDecoder().decode(
+      new Uint8Array(memory(), exports.textName(i), exports.textNameLength(i)));
+    texts[name] = text(exports.text(i), exports.textLength(i));
+  }
+  for (const element of document.querySelectorAll("[data-text]")) {
+    element.textContent = texts[element.dataset.text];
+  }
+  separator.value = separatorBefore = texts["initial-separator"];
   const fragment = document.createDocumentFragment();
   for (let row = 0; row < core.exports.categoryCount(); ++row) {
     const option = document.createElement("div");

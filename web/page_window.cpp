@@ -1,13 +1,14 @@
-// The page's window for tag generation, compiled to WebAssembly: every window
+// The page as the Add command's front end, compiled to WebAssembly: every
 // operation is a call into the page's script, which reads or writes the DOM.
 // The Add command itself, with its checks, messages and focus moves, is the
-// core's, as in the Windows program and lumora-tags.
+// core's, as in the Windows program and lumora-tags; so are the page's texts.
 #include <string>
 #include <string_view>
 
-#include "tags/catalogue.h"
-#include "tags/generation.h"
-#include "tags/letters.h"
+#include "core/catalogue.h"
+#include "core/add_command.h"
+#include "core/texts.h"
+#include "core/letters.h"
 
 #define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))
@@ -35,7 +36,7 @@ std::u16string Read(int (*length)(), void (*copy)(char16_t*)) {
   return text;
 }
 
-class PageWindow final : public lumora::WindowOperations {
+class PageFrontEnd final : public lumora::FrontEnd {
  public:
   std::u16string TitleText() override { return Read(PageTitleLength, PageCopyTitle); }
   std::u16string SeparatorText() override { return Read(PageSeparatorLength, PageCopySeparator); }
@@ -63,8 +64,8 @@ extern "C" {
 
 // One press of the Add button.
 PAGE_EXPORT("add") void Add() {
-  PageWindow window;
-  lumora::RunGenerationCommand(window);
+  PageFrontEnd frontEnd;
+  lumora::RunAddCommand(frontEnd);
 }
 
 PAGE_EXPORT("categoryCount") int CategoryCount() { return lumora::kCategoryCount; }
@@ -75,5 +76,24 @@ PAGE_EXPORT("displayText") const char16_t* DisplayText(int row) {
 
 PAGE_EXPORT("displayTextLength") int DisplayTextLength(int row) {
   return static_cast<int>(lumora::DisplayText(row).size());
+}
+
+// The built-in texts, which the page places by name.
+PAGE_EXPORT("textCount") int TextCount() { return static_cast<int>(lumora::NamedTexts().size()); }
+
+PAGE_EXPORT("textName") const char* TextName(int index) {
+  return lumora::NamedTexts()[static_cast<std::size_t>(index)].name.data();
+}
+
+PAGE_EXPORT("textNameLength") int TextNameLength(int index) {
+  return static_cast<int>(lumora::NamedTexts()[static_cast<std::size_t>(index)].name.size());
+}
+
+PAGE_EXPORT("text") const char16_t* Text(int index) {
+  return lumora::NamedTexts()[static_cast<std::size_t>(index)].text.data();
+}
+
+PAGE_EXPORT("textLength") int TextLength(int index) {
+  return static_cast<int>(lumora::NamedTexts()[static_cast<std::size_t>(index)].text.size());
 }
 }

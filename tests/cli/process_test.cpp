@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -74,7 +76,7 @@ TEST(ToolProcess, TakesUnicodeArgumentsAndWritesUtf8) {
 }
 
 TEST(ToolProcess, ExitStatusesReachTheCaller) {
-  EXPECT_EQ(RunProcess(L"--version").out, "lumora-tags 1.00\n");
+  EXPECT_EQ(RunProcess(L"--version").out, "lumora-tags " LUMORA_VERSION "\n");
   EXPECT_EQ(RunProcess(L"-t t").status, 1);
   EXPECT_EQ(RunProcess(L"-t t -c 99").status, 2);
 }
@@ -119,7 +121,7 @@ Process RunProcess(std::vector<std::string> args, const std::string& input) {
 }
 
 TEST(ToolProcess, ExitStatusesAndStreams) {
-  EXPECT_EQ(RunProcess({"--version"}, "").out, "lumora-tags 1.00\n");
+  EXPECT_EQ(RunProcess({"--version"}, "").out, "lumora-tags " LUMORA_VERSION "\n");
   EXPECT_EQ(RunProcess({"-t", "t", "-c", "3"}, "").status, 0);
   EXPECT_EQ(RunProcess({"-t", "t"}, "").status, 1);
   EXPECT_EQ(RunProcess({"-t", "\xFF", "-c", "3"}, "").status, 2);

@@ -7,10 +7,12 @@
 #include <set>
 #include <sstream>
 
-#include "../core/fake_window.h"
+#include "../core/fake_front_end.h"
 #include "cli/utf8.h"
-#include "tags/catalogue.h"
-#include "tags/generation.h"
+#include "core/catalogue.h"
+#include "core/add_command.h"
+#include "core/texts.h"
+#include "core/version.h"
 
 namespace lumora::cli {
 namespace {
@@ -42,13 +44,13 @@ ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
 std::string U8(std::u16string_view text) { return EncodeUtf8(text); }
 
 // The Add command's own result for these inputs: tag text, or the message.
-lumora::testing::FakeWindow Core(const std::string& title, const std::string& separator,
+lumora::testing::FakeFrontEnd Core(const std::string& title, const std::string& separator,
                                  std::set<int> rows) {
-  lumora::testing::FakeWindow window;
+  lumora::testing::FakeFrontEnd window;
   window.title = *DecodeUtf8(title);
   window.separator = *DecodeUtf8(separator);
   window.selected = std::move(rows);
-  RunGenerationCommand(window);
+  RunAddCommand(window);
   return window;
 }
 
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Information, HelpVersionAndList) {
-  EXPECT_EQ(Tool({"--version"}).out, "lumora-tags 1.00\n");
+  EXPECT_EQ(Tool({"--version"}).out, "lumora-tags " LUMORA_VERSION "\n");
   const ToolRun help = Tool({"-h"});
   EXPECT_EQ(help.status, kExitOk);
   EXPECT_TRUE(help.out.starts_with("Usage: lumora-tags"));

@@ -1,4 +1,4 @@
-#include "tags/catalogue.h"
+#include "core/catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tags/letters.h"
+#include "core/letters.h"
 
 namespace lumora {
 namespace {

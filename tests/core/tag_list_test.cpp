@@ -1,20 +1,24 @@
-#include "tags/tag_list.h"
+#include "core/tag_list.h"
 
 #include <gtest/gtest.h>
 
-#include "fake_window.h"
+#include <vector>
 
 namespace lumora {
 namespace {
 
-using testing::FakeWindow;
+// One row's template as the tags the builder is given.
+std::vector<Tag> RowTags(std::u16string_view keywords, int row = 0) {
+  std::vector<Tag> tags;
+  ForEachKeptItem(keywords, [&](std::u16string_view item) { tags.push_back({row, item}); });
+  return tags;
+}
 
 struct BuilderCase {
   const char* name;
   std::u16string_view keywords;
   std::u16string_view title;
   std::u16string_view separator;
-  std::u16string_view sep;  // the character the builder trims
   std::u16string_view block;
 };
 
@@ -22,31 +26,28 @@ struct BuilderCase {
 void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
 
 const BuilderCase kBuilderCases[] = {
-    {"one item", u"abc", u"t", u",", u"+", u"abc t,"},
-    {"comma keeps its end", u"a+b", u"t", u",", u"+", u"a t,b t,"},
-    {"plus loses only the last", u"a+b+c", u"t", u"+", u"+", u"a t+b t+c t"},
-    {"empty first item", u"+b", u"t", u"+", u"+", u"b t"},
-    {"empty items leave no trace", u"a++b+", u"t", u",", u"+", u"a t,b t,"},
-    {"empty template", u"", u"t", u",", u"+", u""},
-    {"only plus signs", u"+++", u"t", u"+", u"+", u""},
-    {"item of one space", u"a+ ", u"t", u",", u"+", u"a t,  t,"},
-    {"spaces kept in items", u" a +b ", u"t", u",", u"+", u" a  t,b  t,"},
-    {"spaces kept in the title", u"a", u"  t ", u",", u"+", u"a   t ,"},
-    {"plus in the title is not split", u"a+b", u"x+y", u",", u"+", u"a x+y,b x+y,"},
-    {"repeats kept", u"a+a", u"t", u",", u"+", u"a t,a t,"},
-    {"trim matches the whole of Sep", u"a+b", u"t", u"+", u"t+", u"a t+b t+"},
-    {"empty Sep removes nothing", u"a+b", u"t", u"+", u"", u"a t+b t+"},
-    {"other last character kept", u"a+b", u"t", u"-", u"+", u"a t-b t-"},
+    {"one item", u"abc", u"t", u",", u"abc t,"},
+    {"comma keeps its end", u"a+b", u"t", u",", u"a t,b t,"},
+    {"plus loses only the last", u"a+b+c", u"t", u"+", u"a t+b t+c t"},
+    {"empty first item", u"+b", u"t", u"+", u"b t"},
+    {"empty items leave no trace", u"a++b+", u"t", u",", u"a t,b t,"},
+    {"empty template", u"", u"t", u",", u""},
+    {"only plus signs", u"+++", u"t", u"+", u""},
+    {"item of one space", u"a+ ", u"t", u",", u"a t,  t,"},
+    {"spaces kept in items", u" a +b ", u"t", u",", u" a  t,b  t,"},
+    {"spaces kept in the title", u"a", u"  t ", u",", u"a   t ,"},
+    {"plus in the title is not split", u"a+b", u"x+y", u",", u"a x+y,b x+y,"},
+    {"title ending in plus keeps it", u"a", u"x+", u",", u"a x+,"},
+    {"only the separator's plus is dropped", u"a", u"x+", u"+", u"a x+"},
+    {"repeats kept", u"a+a", u"t", u",", u"a t,a t,"},
+    {"other last character kept", u"a+b", u"t", u"-", u"a t-b t-"},
 };
 
 class BuilderRules : public ::testing::TestWithParam<BuilderCase> {};
 
 TEST_P(BuilderRules, BuildsTheBlock) {
   const BuilderCase& c = GetParam();
-  FakeWindow window;
-  window.title = c.title;
-  window.separator = c.separator;
-  EXPECT_EQ(AddNameToTag(window, c.keywords, c.sep), c.block);
+  EXPECT_EQ(TagText(RowTags(c.keywords), c.title, c.separator), c.block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuilderRules, ::testing::ValuesIn(kBuilderCases),
@@ -58,32 +59,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuilderRules, ::testing::ValuesIn(kBuilderCases)
                            return name;
                          });
 
-TEST(BuilderReads, TitleThenSeparatorOncePerKeptItem) {
-  FakeWindow window;
-  window.title = u"t";
-  AddNameToTag(window, u"+a++b+", u"+");
-  const std::vector<std::string> expected{"TitleText", "SeparatorText", "TitleText",
-                                          "SeparatorText"};
-  EXPECT_EQ(window.calls, expected);
+// Blocks of two rows: with "+" a block loses its last "+" and the next block
+// gets one back, so two rows never fuse; other separators need nothing.
+TEST(BuilderJoins, RowsNeverFuse) {
+  std::vector<Tag> tags = RowTags(u"a+b", 0);
+  const std::vector<Tag> second = RowTags(u"c", 1);
+  tags.insert(tags.end(), second.begin(), second.end());
+  EXPECT_EQ(TagText(tags, u"t", u"+"), u"a t+b t+c t");
+  EXPECT_EQ(TagText(tags, u"t", u","), u"a t,b t,c t,");
+  // A title that ends in "+" already ends the block with the separator.
+  EXPECT_EQ(TagText(tags, u"x+", u"+"), u"a x++b x+c x+");
 }
 
-TEST(BuilderReads, NoReadsWithoutKeptItems) {
-  FakeWindow window;
-  AddNameToTag(window, u"++", u"+");
-  AddNameToTag(window, u"", u"+");
-  EXPECT_TRUE(window.calls.empty());
-}
-
-// Each tag uses what the window holds when that tag is written.
-TEST(BuilderReads, EachTagUsesItsOwnRead) {
-  class ChangingTitle : public FakeWindow {
-    std::u16string TitleText() override {
-      FakeWindow::TitleText();
-      return title += u"!";
-    }
-  } window;
-  window.title = u"t";
-  EXPECT_EQ(AddNameToTag(window, u"a+b", u"+"), u"a t!,b t!!,");
+// The text arrives in pieces no longer than a tag, and they add up to it.
+TEST(BuilderJoins, WritesPiecesThatMakeTheText) {
+  const std::vector<Tag> tags = RowTags(u"a+bb+ccc");
+  std::u16string joined;
+  std::size_t longest = 0;
+  WriteTagText(tags, u"title", u",", [&](std::u16string_view piece) {
+    joined.append(piece);
+    longest = std::max(longest, piece.size());
+  });
+  EXPECT_EQ(joined, TagText(tags, u"title", u","));
+  EXPECT_LE(longest, std::u16string_view(u"ccc title,").size());
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# The test and run commands stop Wine and the display from an EXIT trap under
-# `set -e`. A server or display that is already gone must leave the command's
-# own exit status as it was.
+# The commands stop Wine from an EXIT trap under `set -e`. A server that is
+# already gone must leave the command's own exit status as it was.
 set -uo pipefail
 common=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 status_of() {
-  WINEPREFIX=$scratch/no-server LUMORA_XVFB_PID=999999999 bash -c '
+  WINEPREFIX=$scratch/no-server bash -c '
     set -euo pipefail
     source "$1"
     trap lumora_stop EXIT

@@ -6,7 +6,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { createRequire } from "node:module";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { launch, openPage, pagePath, pageUrl, root } from "./browser.mjs";
 
@@ -99,6 +99,27 @@ describe("messages", () => {
     assert.equal(await output(page), "");
     await context.close();
   });
+});
+
+// The built-in texts come from the core, as the window's do. The page's
+// texts are written for the window tests, which check the window shows the
+// same ones (LUMORA_PAGE_TEXTS).
+test("shows every built-in text, and the separator box starts with the core's", async () => {
+  const { page, context } = await openPage(browser);
+  const shown = await page.$$eval("[data-text]", (elements) =>
+    elements.map((element) => [element.dataset.text, element.textContent]));
+  const texts = new Map(shown);
+  for (const [name, text] of shown) {
+    assert.ok(text.length > 0, `${name} is empty`);
+    assert.equal(text, texts.get(name), `${name} shows two texts`);
+  }
+  assert.equal(await page.title(), texts.get("application-title"));
+  texts.set("initial-separator", await page.inputValue("#separator"));
+  if (process.env.LUMORA_PAGE_TEXTS) {
+    writeFileSync(process.env.LUMORA_PAGE_TEXTS,
+                  [...texts].map(([name, text]) => `${name}\t${text}\n`).join(""));
+  }
+  await context.close();
 });
 
 describe("the category list and the All box", () => {

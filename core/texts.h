@@ -1,0 +1,58 @@
+// Every built-in text of Lumora's windows and messages, each written once.
+// The Windows program, the page and lumora-tags all take them from here.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// Who made Lumora and how to reach them.
+#define LUMORA_MAKER_NAME u"Lumora Team"
+#define LUMORA_CONTACT_EMAIL u"lumora@example.com"
+#define LUMORA_WEB_ADDRESS u"www.lumora.example"
+
+namespace lumora {
+
+// The caption of the main window and of every message.
+inline constexpr char16_t kApplicationTitle[] = u"Lumora";
+
+// The main window.
+inline constexpr char16_t kDetailsFrameText[] = u"مشخصات";
+inline constexpr char16_t kInitialSeparator[] = u",";
+inline constexpr char16_t kSeparatorLabelText[] = u"جدا کننده تگ ها";
+inline constexpr char16_t kTitleLabelText[] = u"عنوان مطلب";
+inline constexpr char16_t kSubjectFrameText[] = u"موضوع";
+inline constexpr char16_t kAddButtonText[] = u"اضافه کردن";
+inline constexpr char16_t kAllBoxText[] = u"همه";
+inline constexpr char16_t kAboutButtonText[] = u"درباره ما";
+inline constexpr char16_t kHowToUseButtonText[] = u"نحوه استفاده";
+// The web address in capitals.
+inline constexpr char16_t kWebAddressText[] = u"WWW.LUMORA.EXAMPLE";
+
+// The About window.
+inline constexpr char16_t kAboutCaption[] = u"درباره ما";
+inline constexpr char16_t kMakerText[] = u"سازنده: " LUMORA_MAKER_NAME;
+inline constexpr char16_t kEmailText[] = u"E-mail : " LUMORA_CONTACT_EMAIL;
+inline constexpr char16_t kSiteText[] = u"site : " LUMORA_WEB_ADDRESS;
+inline constexpr char16_t kMarkText[] = u"Lumora";
+
+// The Help window.
+inline constexpr char16_t kHelpCaption[] = u"راهنما استفاده از برنامه";
+inline constexpr char16_t kInstructionsText[] =
+    u"منظور استفاده ابتدا نامي را که ميخواهيد پس از تگ قرار گيرد را در فيلد \"عنوان مطلب\" وارد کرده سپس جدا کننده موردنظر را در فيلد \"جداکننده\" مشخص کنيد. در انتها نيز يکي از دسته هاي مورد نياز را از ليست موضوع انتخاب کنيد و دکمه \"اضافه کردن\" را فشار دهيد";
+inline constexpr char16_t kCloseButtonText[] = u"بستن";
+
+// The Add command's messages, in the order of its checks.
+inline constexpr char16_t kMessageNoTitle[] = u"لطفا ابتدا نام برنامه را وارد کرده سپس مجددا تلاش کنيد";
+inline constexpr char16_t kMessageNoSeparator[] = u"لطفا فيلد جدا کننده تگ ها را پر کنيد";
+inline constexpr char16_t kMessageNoCategory[] = u"لطفا يک موضوع را انتخاب کنيد";
+
+// A text with the name a front end knows it by ("add-button").
+struct NamedText {
+  std::string_view name;
+  std::u16string_view text;
+};
+
+// Every text above by name, for a front end that places texts by name.
+std::span<const NamedText> NamedTexts();
+
+}  // namespace lumora
