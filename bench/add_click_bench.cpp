@@ -1,8 +1,8 @@
 // The Add click inside the running program, against a bare SetWindowTextW of
 // the same text into the same box, with every row selected; then the same at
 // growing title lengths, for the time and peak memory per output character.
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>

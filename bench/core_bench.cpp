@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/catalogue.h"
 #include "core/add_command.h"
+#include "core/catalogue.h"
 #include "core/texts.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // lumora-tags' entry point: UTF-8 arguments and streams on every platform.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/streams.h"
@@ -30,21 +31,23 @@ std::string ToUtf8(const wchar_t* text) {
 
 // Standard output or error, written as it fills so that memory stays flat in
 // batch mode. A console is written in UTF-16, whatever its code page, a
-// character never split; a pipe or file gets the UTF-8 bytes.
+// character never split; a pipe or file gets the UTF-8 bytes. A write that
+// fails throws StreamError.
 class HandleOutput final : public lumora::cli::Output {
  public:
-  explicit HandleOutput(DWORD which) : handle_(GetStdHandle(which)) {
+  HandleOutput(DWORD which, std::string name)
+      : handle_(GetStdHandle(which)), name_(std::move(name)) {
     DWORD mode = 0;
     console_ = GetConsoleMode(handle_, &mode) != 0;
   }
   HandleOutput(const HandleOutput&) = delete;
   HandleOutput& operator=(const HandleOutput&) = delete;
-  ~HandleOutput() override { Drain(true); }
 
   void Write(std::string_view bytes) override {
     pending_.append(bytes);
     if (pending_.size() >= (1 << 16)) Drain(false);
   }
+  void Flush() override { Drain(true); }
 
  private:
   // Writes what is pending; a character cut at the end waits for the rest,
@@ -53,16 +56,33 @@ class HandleOutput final : public lumora::cli::Output {
     const std::size_t whole = console_ && !last ? WholeCharacters() : pending_.size();
     if (whole == 0) return;
     DWORD written = 0;
+    bool done = false;
     if (!console_) {
-      WriteFile(handle_, pending_.data(), static_cast<DWORD>(whole), &written, nullptr);
+      done = WriteFile(handle_, pending_.data(), static_cast<DWORD>(whole), &written, nullptr) &&
+             written == whole;
     } else {
       const int units =
           MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
       std::wstring text(static_cast<std::size_t>(units), L'\0');
       MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), text.data(), units);
-      WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+      done = WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written,
+                           nullptr) != 0;
     }
+    if (!done) Fail();
     pending_.erase(0, whole);
+  }
+
+  [[noreturn]] void Fail() {
+    const DWORD error = GetLastError();
+    pending_.clear();
+    wchar_t reason[256] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                   reason, 256, nullptr);
+    std::string text = ToUtf8(reason);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+      text.pop_back();
+    }
+    throw lumora::cli::StreamError{"cannot write " + name_ + ": " + text};
   }
 
   // The length of the pending bytes' start that ends on a character boundary.
@@ -77,6 +97,7 @@ class HandleOutput final : public lumora::cli::Output {
   }
 
   HANDLE handle_;
+  std::string name_;
   bool console_ = false;
   std::string pending_;
 };
@@ -88,8 +109,8 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
   SetConsoleCP(CP_UTF8);  // titles typed into a console arrive as UTF-8
   _setmode(_fileno(stdin), _O_BINARY);
-  lumora::cli::FileInput in(stdin);
-  HandleOutput out(STD_OUTPUT_HANDLE), err(STD_ERROR_HANDLE);
+  lumora::cli::FileInput in(stdin, "standard input");
+  HandleOutput out(STD_OUTPUT_HANDLE, "standard output"), err(STD_ERROR_HANDLE, "standard error");
   return lumora::cli::RunTool(args, in, out, err);
 }
 
@@ -97,8 +118,8 @@ int wmain(int argc, wchar_t** argv) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  lumora::cli::FileInput in(stdin);
-  lumora::cli::FileOutput out(stdout), err(stderr);
+  lumora::cli::FileInput in(stdin, "standard input");
+  lumora::cli::FileOutput out(stdout, "standard output"), err(stderr, "standard error");
   return lumora::cli::RunTool(args, in, out, err);
 }
 

@@ -1,21 +1,22 @@
 #include "cli/tool.h"
 
-#include <algorithm>
-#include <charconv>
 #include <getopt.h>
 
+#include <algorithm>
+#include <charconv>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "cli/utf8.h"
-#include "core/catalogue.h"
 #include "core/add_command.h"
-#include "core/texts.h"
+#include "core/catalogue.h"
 #include "core/letters.h"
 #include "core/tag_list.h"
+#include "core/texts.h"
 #include "core/version.h"
 
 namespace lumora::cli {
@@ -101,9 +102,17 @@ struct UsageError {
   std::string message;
 };
 
+// Line breaks a one-line box cannot hold: LF, VT, FF, CR, NEL, LS and PS.
+bool HoldsLineBreak(std::u16string_view text) {
+  return text.find_first_of(u"\n\v\f\r\u0085\u2028\u2029") != std::u16string_view::npos;
+}
+
+constexpr char kOneLine[] = "the title must be one line";
+
 std::u16string Decode(std::string_view bytes, std::string_view where) {
   std::optional<std::u16string> text = DecodeUtf8(bytes);
-  if (!text) throw UsageError{"malformed UTF-8 in " + std::string(where)};
+  if (!text)
+    throw UsageError{"malformed UTF-8 in " + std::string(where) + " '" + Shown(bytes) + "'"};
   return *std::move(text);
 }
 
@@ -113,7 +122,7 @@ void AddCategories(Options& options, std::string_view list) {
     const std::size_t comma = list.find(',', start);
     const std::string_view name = list.substr(start, comma - start);
     const std::optional<int> row = FindCategory(Decode(name, "a category"));
-    if (!row) throw UsageError{"unknown category '" + std::string(name) + "'"};
+    if (!row) throw UsageError{"unknown category '" + Shown(name) + "'"};
     options.rows.insert(*row);
     if (comma == std::string_view::npos) return;
     start = comma + 1;
@@ -127,7 +136,7 @@ Value Choice(std::string_view option, std::string_view word,
   for (const auto& [name, value] : choices) {
     if (word == name) return value;
   }
-  throw UsageError{"unknown " + std::string(option) + " '" + std::string(word) + "'"};
+  throw UsageError{"unknown " + std::string(option) + " '" + Shown(word) + "'"};
 }
 
 // The options, once: getopt_long's table and its short letters.
@@ -152,16 +161,16 @@ const option kLongOptions[] = {
 // What getopt_long refused (':' a missing value, '?' anything else), in words;
 // `last` is the argument it read last.
 std::string Refusal(int refused, std::string_view last) {
-  const bool longForm = last.starts_with("--");
+  const std::string shortForm = "-" + Shown(std::string(1, static_cast<char>(optopt)));
   const std::string typed =
-      longForm ? std::string(last.substr(0, last.find('=')))
-               : "-" + std::string(1, static_cast<char>(optopt));
+      last.starts_with("--") ? Shown(last.substr(0, last.find('='))) : shortForm;
+  // A long option given a value it does not take (glibc says '?', MinGW ':').
+  const bool valueGiven = last.starts_with("--") && last.find('=') != std::string_view::npos;
+  bool known = false;
+  for (const option& each : kLongOptions) known |= optopt != 0 && each.val == optopt;
+  if (valueGiven && (known || refused == ':')) return "option '" + typed + "' takes no argument";
   if (refused == ':') return "option '" + typed + "' needs an argument";
-  // A known option refused: a long one given a value it does not take.
-  for (const option& known : kLongOptions) {
-    if (optopt != 0 && known.val == optopt) return "option '" + typed + "' takes no argument";
-  }
-  return "unknown option '" + (optopt == 0 ? typed : "-" + std::string(1, static_cast<char>(optopt))) + "'";
+  return "unknown option '" + (optopt == 0 ? typed : shortForm) + "'";
 }
 
 void Apply(Options& o, int option, std::string_view value) {
@@ -169,15 +178,15 @@ void Apply(Options& o, int option, std::string_view value) {
     case 't':
       o.title = Decode(value, "the title");
       // The title box holds one line.
-      if (o.title.find_first_of(u"\r\n") != std::u16string::npos) {
-        throw UsageError{"the title must be one line"};
-      }
+      if (HoldsLineBreak(o.title)) throw UsageError{kOneLine};
       o.titleGiven = true;
       break;
     case 's':
       o.separator = Decode(value, "the separator");
-      // The separator box holds at most one character (one UTF-16 unit).
+      // The separator box holds at most one character (one UTF-16 unit),
+      // and no line break: one result a line, always.
       if (o.separator.size() > 1) throw UsageError{"the separator must be one character"};
+      if (HoldsLineBreak(o.separator)) throw UsageError{"the separator must not be a line break"};
       break;
     case 'c':
       AddCategories(o, value);
@@ -194,7 +203,8 @@ void Apply(Options& o, int option, std::string_view value) {
       break;
     case 'f':
       o.format = Choice<Format>(
-          "format", value, {{"text", Format::Text}, {"lines", Format::Lines}, {"json", Format::Json}});
+          "format", value,
+          {{"text", Format::Text}, {"lines", Format::Lines}, {"json", Format::Json}});
       break;
     case kLettersOption:
       o.letters = Choice<Letters>("letters", value,
@@ -239,7 +249,7 @@ Options Parse(const std::vector<std::string>& args) {
     if (option == ':' || option == '?') throw UsageError{Refusal(option, argv[optind - 1])};
     Apply(options, option, optarg != nullptr ? optarg : "");
   }
-  if (optind < argc) throw UsageError{"unexpected argument '" + owned[optind] + "'"};
+  if (optind < argc) throw UsageError{"unexpected argument '" + Shown(owned[optind]) + "'"};
   if (options.batch && options.titleGiven) {
     throw UsageError{"--title and --batch do not go together"};
   }
@@ -255,7 +265,7 @@ Options Parse(const std::vector<std::string>& args) {
 class CommandLineFrontEnd : public FrontEnd {
  public:
   CommandLineFrontEnd(const std::u16string& title, const std::u16string& separator,
-                    const std::set<int>& rows)
+                      const std::set<int>& rows)
       : title_(title), separator_(separator), rows_(rows) {}
 
   std::u16string TitleText() override { return title_; }
@@ -277,64 +287,99 @@ class CommandLineFrontEnd : public FrontEnd {
   const std::set<int>& rows_;
 };
 
+// UTF-8 on its way to a stream: written out whenever a block has gathered,
+// so a title's text never has to be held whole.
+class Writer {
+ public:
+  explicit Writer(Output& out) : out_(out) {}
+  void Text(std::u16string_view text) {
+    AppendUtf8(buffer_, text);
+    Drain(kBlock);
+  }
+  void Json(std::u16string_view text) {
+    AppendJsonString(buffer_, text);
+    Drain(kBlock);
+  }
+  void Bytes(std::string_view bytes) {
+    buffer_.append(bytes);
+    Drain(kBlock);
+  }
+  // Writes what has gathered once it is `least` bytes or more.
+  void Drain(std::size_t least = 0) {
+    if (buffer_.empty() || buffer_.size() < least) return;
+    out_.Write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+  Output& out_;
+  std::string buffer_;
+};
+
 // Runs titles through the Add command's checks and tag text and writes each
-// result in the chosen format. What does not depend on the title (the tags
-// of the chosen rows) is worked out once.
+// result in the chosen format as it is made. What does not depend on the
+// title (the tags of the chosen rows, their letters) is worked out once.
 class AddCommand {
  public:
   explicit AddCommand(const Options& options) : options_(options) {
     // Only the rows are asked here.
     CommandLineFrontEnd frontEnd(options.title, options.separator, options.rows);
     tags_ = SelectedTags(frontEnd);
+    if (options.letters == Letters::Persian) {
+      // Letters are changed one code unit at a time, so keywords, title and
+      // separator changed apart make the text changed as a whole.
+      keywords_.reserve(tags_.size());
+      for (Tag& tag : tags_) tag.keyword = keywords_.emplace_back(Written(tag.keyword));
+      separator_ = Written(options.separator);
+    } else {
+      separator_ = options.separator;
+    }
     if (options.unique) {
       // Equal keywords make equal tags; compared as they will be written.
-      std::set<std::u16string> seen;
-      std::erase_if(tags_,
-                    [&](const Tag& tag) { return !seen.insert(Written(tag.keyword)).second; });
+      std::set<std::u16string_view> seen;
+      std::erase_if(tags_, [&](const Tag& tag) { return !seen.insert(tag.keyword).second; });
     }
   }
 
-  // Appends one title's result to `out`, without a final line break, or its
-  // message to `err`. Returns false when a check failed.
-  bool Run(const std::u16string& title, std::string& out, std::string& err,
-           std::string_view where) {
+  // Writes one title's result without a final line break, or its message to
+  // `messages`. Returns false when a check failed.
+  bool Run(const std::u16string& title, Writer& out, Writer& messages, std::string_view where) {
     CommandLineFrontEnd frontEnd(title, options_.separator, options_.rows);
     if (!CheckInputs(frontEnd)) {
-      err.append(where);
-      AppendUtf8(err, *frontEnd.message);
-      err += '\n';
+      messages.Bytes(where);
+      messages.Text(*frontEnd.message);
+      messages.Bytes("\n");
       return false;
     }
+    const std::u16string written = Written(title);
     std::span<const Tag> tags = tags_;
     if (options_.maxChars) {
-      const std::size_t kept = FittingTags(title);
+      const std::size_t kept = FittingTags(written);
       if (kept < tags.size()) {
-        err.append(where).append("lumora-tags: " + std::to_string(tags.size() - kept) + " of " +
-                                 std::to_string(tags.size()) + " tags left out to fit in " +
-                                 std::to_string(*options_.maxChars) + " characters\n");
+        messages.Bytes(std::string(where) + "lumora-tags: " + std::to_string(tags.size() - kept) +
+                       " of " + std::to_string(tags.size()) + " tags left out to fit in " +
+                       std::to_string(*options_.maxChars) + " characters\n");
         tags = tags.first(kept);
       }
     }
     if (options_.format == Format::Text) {
-      std::u16string text = TagText(tags, title, options_.separator);
-      if (options_.letters == Letters::Persian) UsePersianLetters(text);
-      AppendUtf8(out, text);
+      WriteTagText(tags, written, separator_, [&](std::u16string_view piece) { out.Text(piece); });
       return true;
     }
-    if (options_.format == Format::Json) out += '[';
+    if (options_.format == Format::Json) out.Bytes("[");
     for (std::size_t i = 0; i < tags.size(); ++i) {
-      tag_.clear();
-      WriteTag(tags[i], title, [&](std::u16string_view piece) { tag_.append(piece); });
-      if (options_.letters == Letters::Persian) UsePersianLetters(tag_);
       if (options_.format == Format::Json) {
-        if (i) out += ',';
-        AppendJsonString(out, tag_);
+        if (i) out.Bytes(",");
+        tag_.clear();
+        WriteTag(tags[i], written, [&](std::u16string_view piece) { tag_.append(piece); });
+        out.Json(tag_);
       } else {
-        if (i) out += '\n';
-        AppendUtf8(out, tag_);
+        if (i) out.Bytes("\n");
+        WriteTag(tags[i], written, [&](std::u16string_view piece) { out.Text(piece); });
       }
     }
-    if (options_.format == Format::Json) out += ']';
+    if (options_.format == Format::Json) out.Bytes("]");
     return true;
   }
 
@@ -346,12 +391,14 @@ class AddCommand {
   }
 
   // How many tags, in order, make a text that fits: it grows with every tag.
-  std::size_t FittingTags(const std::u16string& title) const {
+  std::size_t FittingTags(std::u16string_view title) const {
     std::size_t low = 0, high = tags_.size();
     while (low < high) {
       const std::size_t middle = (low + high + 1) / 2;
-      const std::span<const Tag> kept = std::span<const Tag>(tags_).first(middle);
-      if (TagText(kept, title, options_.separator).size() <= *options_.maxChars) {
+      std::size_t length = 0;
+      WriteTagText(std::span<const Tag>(tags_).first(middle), title, separator_,
+                   [&](std::u16string_view piece) { length += piece.size(); });
+      if (length <= *options_.maxChars) {
         low = middle;
       } else {
         high = middle - 1;
@@ -361,44 +408,50 @@ class AddCommand {
   }
 
   const Options& options_;
+  std::vector<std::u16string> keywords_;  // with Persian letters, when asked
   std::vector<Tag> tags_;
+  std::u16string separator_;
   std::u16string tag_;
 };
 
-void Flush(std::string& bytes, Output& stream) {
-  if (bytes.empty()) return;
-  stream.Write(bytes);
-  bytes.clear();
-}
-
 // One result per line of titles, read and written a line at a time so that
-// memory stays flat however many titles come.
+// memory stays flat however many titles come. From a pipe or terminal each
+// result is handed on before the next title is read.
 int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
+  const std::string shownName = "'" + Shown(options.batchFile) + "'";
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      options.batchFile.empty() ? nullptr : OpenForReading(options.batchFile), std::fclose);
-  if (!options.batchFile.empty() && !file) {
-    throw UsageError{"cannot read '" + options.batchFile + "'"};
-  }
-  FileInput fileInput(file.get());
-  Input* const source = file ? static_cast<Input*>(&fileInput) : &in;
+      options.batchFile.empty() ? nullptr : OpenForReading(options.batchFile, shownName),
+      std::fclose);
+  std::optional<FileInput> fileInput;
+  if (file) fileInput.emplace(file.get(), shownName);
+  Input& source = fileInput ? *fileInput : in;
   AddCommand command(options);
+  Writer results(out), messages(err);
   int status = kExitOk;
-  std::string line, written, messages;
-  for (std::size_t number = 1; source->ReadLine(line); ++number) {
+  std::string line;
+  for (std::size_t number = 1; source.ReadLine(line); ++number) {
     if (line.ends_with('\r')) line.pop_back();
     const std::string where = "line " + std::to_string(number);
     const std::optional<std::u16string> title = DecodeUtf8(line);
     if (!title) {
       // The lines before it have their results; the rest is not read.
-      Flush(written, out);
+      results.Drain();
       throw UsageError{"malformed UTF-8 in " + where};
     }
-    if (!command.Run(*title, written, messages, where + ": ")) status = kExitCheckFailed;
-    written += '\n';
-    if (written.size() >= (1 << 16)) Flush(written, out);
-    Flush(messages, err);
+    if (HoldsLineBreak(*title)) {
+      messages.Bytes(where + ": lumora-tags: " + kOneLine + "\n");
+      status = kExitCheckFailed;
+    } else if (!command.Run(*title, results, messages, where + ": ")) {
+      status = kExitCheckFailed;
+    }
+    results.Bytes("\n");
+    messages.Drain();
+    if (!source.IsRegularFile()) {
+      results.Drain();
+      out.Flush();
+    }
   }
-  Flush(written, out);
+  results.Drain();
   return status;
 }
 
@@ -415,34 +468,57 @@ void List(Output& out) {
   out.Write(list);
 }
 
+int Act(const Options& options, Input& in, Output& out, Output& err) {
+  switch (options.action) {
+    case Action::Help:
+      out.Write(kUsage);
+      return kExitOk;
+    case Action::Version:
+      out.Write("lumora-tags " LUMORA_VERSION "\n");
+      return kExitOk;
+    case Action::List:
+      List(out);
+      return kExitOk;
+    case Action::Generate:
+      break;
+  }
+  if (options.batch) return RunBatch(options, in, out, err);
+  Writer result(out), messages(err);
+  const bool done = AddCommand(options).Run(options.title, result, messages, "");
+  if (done) result.Bytes("\n");
+  result.Drain();
+  messages.Drain();
+  return done ? kExitOk : kExitCheckFailed;
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output& err) {
-  try {
-    const Options options = Parse(args);
-    switch (options.action) {
-      case Action::Help:
-        out.Write(kUsage);
-        return kExitOk;
-      case Action::Version:
-        out.Write("lumora-tags " LUMORA_VERSION "\n");
-        return kExitOk;
-      case Action::List:
-        List(out);
-        return kExitOk;
-      case Action::Generate:
-        break;
+  // A message of the tool's own, written as well as standard error allows.
+  const auto say = [&](const std::string& message) {
+    try {
+      err.Write("lumora-tags: " + message + "\n");
+      err.Flush();
+    } catch (const StreamError&) {
     }
-    if (options.batch) return RunBatch(options, in, out, err);
-    std::string written, messages;
-    const bool done = AddCommand(options).Run(options.title, written, messages, "");
-    if (done) written += '\n';
-    Flush(written, out);
-    Flush(messages, err);
-    return done ? kExitOk : kExitCheckFailed;
+  };
+  try {
+    const int status = Act(Parse(args), in, out, err);
+    out.Flush();
+    err.Flush();
+    return status;
   } catch (const UsageError& error) {
-    err.Write("lumora-tags: " + error.message + "\nTry 'lumora-tags --help' for more.\n");
+    say(error.message + "\nTry 'lumora-tags --help' for more.");
     return kExitUsage;
+  } catch (const ReadError& error) {
+    say(error.message);
+    return kExitUsage;
+  } catch (const StreamError& error) {
+    say(error.message);
+    return kExitFailed;
+  } catch (const std::bad_alloc&) {
+    say("out of memory");
+    return kExitFailed;
   }
 }
 

@@ -2,36 +2,46 @@
 
 namespace lumora::cli {
 
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at `at` and its length in
+// bytes; a length of 0 when the bytes there are not well-formed (overlong
+// forms, surrogates and code points past U+10FFFF included).
+std::size_t Sequence(std::string_view bytes, std::size_t at, char32_t& point) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  std::size_t length = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    point = lead;
+    return 1;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, point = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, point = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, point = lead & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > bytes.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    point = (point << 6) | (next & 0x3F);
+  }
+  if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
   std::u16string text;
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      text.push_back(lead);
-      ++i;
-      continue;
-    }
-    int length = 0;
-    char32_t point = 0, minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2, point = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, point = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, point = lead & 0x07, minimum = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (i + length > bytes.size()) return std::nullopt;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      point = (point << 6) | (next & 0x3F);
-    }
-    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-      return std::nullopt;
-    }
+    char32_t point = 0;
+    const std::size_t length = Sequence(bytes, i, point);
+    if (length == 0) return std::nullopt;
     if (point >= 0x10000) {
       point -= 0x10000;
       text.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
@@ -42,6 +52,27 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
     i += length;
   }
   return text;
+}
+
+std::string Shown(std::string_view bytes) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t point = 0;
+    const std::size_t length = Sequence(bytes, i, point);
+    if (length == 0 || point < 0x20 || point == 0x7F) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      shown.append({'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]});
+      ++i;
+    } else if (point >= 0x80 && point <= 0x9F) {
+      shown.append({'\\', 'u', '0', '0', kHex[point >> 4], kHex[point & 0xF]});
+      i += length;
+    } else {
+      shown.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
+  return shown;
 }
 
 namespace {

@@ -38,11 +38,14 @@ inline constexpr char16_t kMarkText[] = u"Lumora";
 // The Help window.
 inline constexpr char16_t kHelpCaption[] = u"راهنما استفاده از برنامه";
 inline constexpr char16_t kInstructionsText[] =
-    u"منظور استفاده ابتدا نامي را که ميخواهيد پس از تگ قرار گيرد را در فيلد \"عنوان مطلب\" وارد کرده سپس جدا کننده موردنظر را در فيلد \"جداکننده\" مشخص کنيد. در انتها نيز يکي از دسته هاي مورد نياز را از ليست موضوع انتخاب کنيد و دکمه \"اضافه کردن\" را فشار دهيد";
+    u"منظور استفاده ابتدا نامي را که ميخواهيد پس از تگ قرار گيرد را در فيلد \"عنوان مطلب\" وارد "
+    u"کرده سپس جدا کننده موردنظر را در فيلد \"جداکننده\" مشخص کنيد. در انتها نيز يکي از دسته هاي "
+    u"مورد نياز را از ليست موضوع انتخاب کنيد و دکمه \"اضافه کردن\" را فشار دهيد";
 inline constexpr char16_t kCloseButtonText[] = u"بستن";
 
 // The Add command's messages, in the order of its checks.
-inline constexpr char16_t kMessageNoTitle[] = u"لطفا ابتدا نام برنامه را وارد کرده سپس مجددا تلاش کنيد";
+inline constexpr char16_t kMessageNoTitle[] =
+    u"لطفا ابتدا نام برنامه را وارد کرده سپس مجددا تلاش کنيد";
 inline constexpr char16_t kMessageNoSeparator[] = u"لطفا فيلد جدا کننده تگ ها را پر کنيد";
 inline constexpr char16_t kMessageNoCategory[] = u"لطفا يک موضوع را انتخاب کنيد";
 

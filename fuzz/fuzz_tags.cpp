@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/catalogue.h"
 #include "core/add_command.h"
-#include "core/texts.h"
+#include "core/catalogue.h"
 #include "core/tag_list.h"
+#include "core/texts.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ void Check(bool holds) {
 // separator, then title and template split at the first 0xFFFF.
 std::u16string Units(const uint8_t* data, size_t size) {
   std::u16string units;
-  for (size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
+  for (size_t i = 0; i + 1 < size; i += 2)
+    units.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
   return units;
 }
 

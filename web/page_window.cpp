@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/catalogue.h"
 #include "core/add_command.h"
-#include "core/texts.h"
+#include "core/catalogue.h"
 #include "core/letters.h"
+#include "core/texts.h"
 
 #define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))

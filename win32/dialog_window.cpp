@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "win32/resources/resource_ids.h"
 #include "win32/message_loop.h"
+#include "win32/resources/resource_ids.h"
 #include "win32/text.h"
 
 namespace lumora {
@@ -52,8 +52,8 @@ HWND DialogWindow::Create(HINSTANCE instance) {
     owner = hiddenOwner_;
   }
   const SIZE size = WindowSizeForClient(d.clientWidth, d.clientHeight, d.style, exStyle, dpi_);
-  return CreateWindowExW(exStyle, d.className, AsWide(d.caption), d.style, CW_USEDEFAULT, CW_USEDEFAULT,
-                         size.cx, size.cy, owner, nullptr, instance, this);
+  return CreateWindowExW(exStyle, d.className, AsWide(d.caption), d.style, CW_USEDEFAULT,
+                         CW_USEDEFAULT, size.cx, size.cy, owner, nullptr, instance, this);
 }
 
 void DialogWindow::RunModal(HWND blocked) {

@@ -18,15 +18,10 @@ constexpr std::array<ControlDefinition, 2> kHelpControls{{
 // clang-format on
 
 // Off the taskbar, with a normal dialog caption.
-constexpr WindowDescription kHelpWindow{kHelpClass,
-                                        kHelpCaption,
-                                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                        WS_EX_DLGMODALFRAME,
-                                        kHelpClientWidth,
-                                        kHelpClientHeight,
-                                        kHelpControls,
-                                        kCloseButton,
-                                        Taskbar::None};
+constexpr WindowDescription kHelpWindow{
+    kHelpClass,          kHelpCaption,     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+    WS_EX_DLGMODALFRAME, kHelpClientWidth, kHelpClientHeight,
+    kHelpControls,       kCloseButton,     Taskbar::None};
 
 class HelpWindow : public DialogWindow {
  public:

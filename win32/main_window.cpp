@@ -5,12 +5,12 @@
 #include <array>
 #include <iterator>
 
-#include "win32/resources/resource_ids.h"
-#include "core/catalogue.h"
 #include "core/add_command.h"
+#include "core/catalogue.h"
 #include "core/texts.h"
 #include "win32/about_window.h"
 #include "win32/help_window.h"
+#include "win32/resources/resource_ids.h"
 #include "win32/text.h"
 
 namespace lumora {

@@ -12,7 +12,9 @@ namespace lumora {
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 // A built-in text as Win32 takes it: the same null-terminated code units.
-inline const wchar_t* AsWide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+inline const wchar_t* AsWide(const char16_t* text) {
+  return reinterpret_cast<const wchar_t*>(text);
+}
 
 inline std::wstring ToWide(std::u16string_view text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());

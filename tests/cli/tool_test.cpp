@@ -9,8 +9,8 @@
 
 #include "../core/fake_front_end.h"
 #include "cli/utf8.h"
-#include "core/catalogue.h"
 #include "core/add_command.h"
+#include "core/catalogue.h"
 #include "core/texts.h"
 #include "core/version.h"
 
@@ -45,7 +45,7 @@ std::string U8(std::u16string_view text) { return EncodeUtf8(text); }
 
 // The Add command's own result for these inputs: tag text, or the message.
 lumora::testing::FakeFrontEnd Core(const std::string& title, const std::string& separator,
-                                 std::set<int> rows) {
+                                   std::set<int> rows) {
   lumora::testing::FakeFrontEnd window;
   window.title = *DecodeUtf8(title);
   window.separator = *DecodeUtf8(separator);
@@ -179,7 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"NegativeLimit", {"-t", "t", "-m", "-3"}, "", "whole number"},
         Refused{"TitleWithBatch", {"-b", "-t", "t"}, "", "do not go together"},
         Refused{"LinesWithBatch", {"-b", "-f", "lines"}, "", "--format text or json"},
-        Refused{"MissingBatchFile", {"--batch=/nonexistent/titles", "-c", "1"}, "", "cannot read"}),
+        Refused{"MissingBatchFile",
+                {"--batch=/nonexistent/titles", "-c", "1"},
+                "",
+                "cannot read '/nonexistent/titles': No such file or directory"},
+        // One result a line: no separator and no title that breaks a line.
+        Refused{"SeparatorLineFeed", {"-t", "t", "-c", "1", "-s", "\n"}, "", "not be a line break"},
+        Refused{"SeparatorReturn", {"-t", "t", "-c", "1", "-s", "\r"}, "", "not be a line break"},
+        Refused{"SeparatorNextLine", {"-t", "t", "-c", "1", "-s", "\u0085"}, "", "line break"},
+        Refused{"TitleLineSeparator", {"-t", "a\u2028b", "-c", "1"}, "", "must be one line"},
+        Refused{"TitleReturn", {"-t", "a\rb", "-c", "1"}, "", "must be one line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Information, HelpVersionAndList) {
@@ -278,6 +287,41 @@ TEST(Batch, OneResultPerTitleLine) {
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '['), 2);
 }
 
+// A line holding a line break of its own fails its check like a blank title:
+// an empty result line and a message, and the run goes on.
+TEST(Batch, ALineBreakInsideALineFailsThatLine) {
+  const ToolRun run = Tool({"-b", "-c", "9", "-s", "+"}, "a\rb\nc\u2028d\ne\r\n");
+  EXPECT_EQ(run.status, kExitCheckFailed);
+  EXPECT_EQ(run.out, "\n\n" + U8(Core("e", "+", {9}).output) + "\n");
+  EXPECT_EQ(run.err,
+            "line 1: lumora-tags: the title must be one line\n"
+            "line 2: lumora-tags: the title must be one line\n");
+}
+
+// Values quoted back in messages cannot drive the terminal: control
+// characters and bytes that are not UTF-8 are shown escaped.
+TEST(Messages, QuoteValuesWithControlsEscaped) {
+  const std::vector<std::string> commands[] = {{"-t", "x", "--category=\x1b[2J"},
+                                               {"-t", "x", "-c", "\xFF\x1b]0;title\x07"},
+                                               {"--\x1b[31m"},
+                                               {"-t", "x", "-f", "\x9b"},
+                                               {"-t", "x", "-c0", "\x1b[H"},
+                                               {"--batch=\x1b[2Jmissing", "-c0"},
+                                               {"-t", "x", "-c", "\xC2\x85"}};
+  for (const auto& command : commands) {
+    const ToolRun run = Tool(command);
+    EXPECT_EQ(run.status, kExitUsage);
+    for (char byte : run.err) {
+      const auto unit = static_cast<unsigned char>(byte);
+      EXPECT_TRUE(unit == '\n' || (unit >= 0x20 && unit != 0x7F)) << "byte " << int(unit);
+    }
+    EXPECT_TRUE(DecodeUtf8(run.err).has_value()) << run.err;
+  }
+  EXPECT_NE(Tool(commands[0]).err.find("unknown category '\\x1b[2J'"), std::string::npos);
+  EXPECT_NE(Tool(commands[1]).err.find("'\\xff\\x1b]0;title\\x07'"), std::string::npos);
+  EXPECT_NE(Tool(commands[6]).err.find("'\\u0085'"), std::string::npos);
+}
+
 TEST(Batch, AMalformedLineEndsTheRunAfterTheLinesBeforeIt) {
   const ToolRun run = Tool({"-b", "-c", "1"}, "ok\n\xE2\x82\nnever\n");
   EXPECT_EQ(run.status, kExitUsage);
@@ -339,7 +383,7 @@ TEST(FileInput, GivesEveryLineAcrossBlocks) {
     ASSERT_NE(file, nullptr);
     std::fwrite(text.data(), 1, text.size(), file);
     std::rewind(file);
-    FileInput input(file);
+    FileInput input(file, "a file");
     std::vector<std::string> read;
     for (std::string line; input.ReadLine(line);) read.push_back(line);
     std::fclose(file);

@@ -1,13 +1,13 @@
 #include "core/add_command.h"
-#include "core/texts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "fake_front_end.h"
 #include "core/catalogue.h"
 #include "core/tag_list.h"
+#include "core/texts.h"
+#include "fake_front_end.h"
 
 namespace lumora {
 namespace {

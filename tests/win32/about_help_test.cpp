@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "main_window_fixture.h"
-#include "object_counts.h"
 #include "core/add_command.h"
 #include "core/texts.h"
+#include "main_window_fixture.h"
+#include "object_counts.h"
 #include "win32/about_window.h"
 #include "win32/dpi.h"
 #include "win32/fonts.h"
@@ -28,7 +28,9 @@ namespace {
 constexpr wchar_t kExpectedAboutCaption[] = L"درباره ما";
 constexpr wchar_t kExpectedHelpCaption[] = L"راهنما استفاده از برنامه";
 constexpr wchar_t kExpectedHelpText[] =
-    L"منظور استفاده ابتدا نامي را که ميخواهيد پس از تگ قرار گيرد را در فيلد \"عنوان مطلب\" وارد کرده سپس جدا کننده موردنظر را در فيلد \"جداکننده\" مشخص کنيد. در انتها نيز يکي از دسته هاي مورد نياز را از ليست موضوع انتخاب کنيد و دکمه \"اضافه کردن\" را فشار دهيد";
+    L"منظور استفاده ابتدا نامي را که ميخواهيد پس از تگ قرار گيرد را در فيلد \"عنوان مطلب\" وارد "
+    L"کرده سپس جدا کننده موردنظر را در فيلد \"جداکننده\" مشخص کنيد. در انتها نيز يکي از دسته هاي "
+    L"مورد نياز را از ليست موضوع انتخاب کنيد و دکمه \"اضافه کردن\" را فشار دهيد";
 
 struct Label {
   int id;
@@ -202,9 +204,9 @@ class ModalWindowTest : public MainWindowTest {
       LOGFONTW font{};
       GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
                  &font);
-      const FontDefinition expected = label.face ? FontDefinition{label.face, label.centipoints, label.bold,
-                                                      ARABIC_CHARSET}
-                                           : kWindowDefaultFont;
+      const FontDefinition expected =
+          label.face ? FontDefinition{label.face, label.centipoints, label.bold, ARABIC_CHARSET}
+                     : kWindowDefaultFont;
       EXPECT_STREQ(font.lfFaceName, expected.face) << label.id;
       EXPECT_EQ(font.lfHeight, -MulDiv(expected.centipoints, dpi, 7200)) << label.id;
       EXPECT_EQ(font.lfWeight, expected.bold ? FW_BOLD : FW_NORMAL) << label.id;
@@ -261,12 +263,16 @@ TEST_F(ModalWindowTest, ShowsTheSameTextsAsThePage) {
   ASSERT_FALSE(pageTexts.empty()) << "run the page's tests first (the web workflow), which "
                                      "write LUMORA_PAGE_TEXTS";
   std::map<std::string, std::wstring> shown{{"application-title", WindowText(window_)}};
-  const std::pair<const char*, int> mainControls[] = {
-      {"details-frame", kDetailsFrame},         {"initial-separator", kSeparatorBox},
-      {"separator-label", kSeparatorLabel},     {"title-label", kTitleLabel},
-      {"subject-frame", kSubjectFrame},         {"add-button", kAddButton},
-      {"all-box", kAllBox},                     {"about-button", kAboutButton},
-      {"how-to-use-button", kHowToUseButton},   {"web-address", kWebAddressLabel}};
+  const std::pair<const char*, int> mainControls[] = {{"details-frame", kDetailsFrame},
+                                                      {"initial-separator", kSeparatorBox},
+                                                      {"separator-label", kSeparatorLabel},
+                                                      {"title-label", kTitleLabel},
+                                                      {"subject-frame", kSubjectFrame},
+                                                      {"add-button", kAddButton},
+                                                      {"all-box", kAllBox},
+                                                      {"about-button", kAboutButton},
+                                                      {"how-to-use-button", kHowToUseButton},
+                                                      {"web-address", kWebAddressLabel}};
   for (const auto& [name, id] : mainControls) shown[name] = Text(id);
   Open(kAboutButton, kAboutClass, [&](HWND about) {
     shown["about-caption"] = WindowText(about);
@@ -390,8 +396,7 @@ TEST_F(AboutWindow, EnterAndEscapeDoNothing) {
 }
 
 // While a modal window is open, clicks on the main window do nothing.
-class MainWindowWhileModal : public ModalWindowTest,
-                             public ::testing::WithParamInterface<int> {};
+class MainWindowWhileModal : public ModalWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MainWindowWhileModal, RefusesInputAndTakesItBackAfter) {
   const wchar_t* className = GetParam() == kAboutButton ? kAboutClass : kHelpClass;
@@ -472,14 +477,15 @@ TEST_P(MainWindowWhileModal, EnterOnItsButtonFocusedByAClickOpensItAgain) {
   EXPECT_EQ(Text(kOutputBox), L"");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, MainWindowWhileModal, ::testing::Values(kAboutButton, kHowToUseButton),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Windows, MainWindowWhileModal,
+                         ::testing::Values(kAboutButton, kHowToUseButton), [](const auto& info) {
                            return std::string(info.param == kAboutButton ? "About" : "Help");
                          });
 
 // Enter on a focused About or How-to-use button opens its window.
 TEST_F(ModalWindowTest, EnterOnTheirButtonsOpensTheWindows) {
-  for (auto [opener, className] : {std::pair{kAboutButton, kAboutClass}, {kHowToUseButton, kHelpClass}}) {
+  for (auto [opener, className] :
+       {std::pair{kAboutButton, kAboutClass}, {kHowToUseButton, kHelpClass}}) {
     SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(opener)), TRUE);
     EXPECT_TRUE(EnterOpens(className)) << opener;
   }
@@ -543,7 +549,8 @@ TEST_F(ModalWindowTest, OnlyAboutHasATaskbarButton) {
 // A hundred openings of each leave the process's windows and GDI objects as
 // they were after the first.
 TEST_F(ModalWindowTest, OpeningAHundredTimesLeaksNothing) {
-  for (auto [opener, className] : {std::pair{kAboutButton, kAboutClass}, {kHowToUseButton, kHelpClass}}) {
+  for (auto [opener, className] :
+       {std::pair{kAboutButton, kAboutClass}, {kHowToUseButton, kHelpClass}}) {
     const auto openAndClose = [&, className = className] {
       Open(opener, className, [](HWND window) {
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -566,8 +573,9 @@ TEST(SystemFonts, HaveEveryLetterOfTheCaptionsAndMessages) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
-  const std::wstring texts[] = {kExpectedAboutCaption, kExpectedHelpCaption, ToWide(kMessageNoTitle),
-                                ToWide(kMessageNoSeparator), ToWide(kMessageNoCategory)};
+  const std::wstring texts[] = {kExpectedAboutCaption, kExpectedHelpCaption,
+                                ToWide(kMessageNoTitle), ToWide(kMessageNoSeparator),
+                                ToWide(kMessageNoCategory)};
   MemoryDC dc(nullptr);
   for (const LOGFONTW& systemFont : {metrics.lfCaptionFont, metrics.lfMessageFont}) {
     GdiObject<HFONT> font(CreateFontIndirectW(&systemFont));

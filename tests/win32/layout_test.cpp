@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <span>
 #include <cwchar>
+#include <span>
 
 #include "main_window_fixture.h"
-#include "win32/resources/resource_ids.h"
 #include "win32/dpi.h"
 #include "win32/fonts.h"
 #include "win32/gdi.h"
+#include "win32/resources/resource_ids.h"
 
 namespace lumora::testing {
 namespace {

@@ -10,7 +10,6 @@
 #include "../core/fake_front_end.h"
 #include "core/add_command.h"
 #include "core/texts.h"
-
 #include "win32/main_window.h"
 #include "win32/text.h"
 #include "window_driver.h"

@@ -3,10 +3,10 @@
 #include <set>
 #include <thread>
 
-#include "main_window_fixture.h"
-#include "core/catalogue.h"
 #include "core/add_command.h"
+#include "core/catalogue.h"
 #include "core/texts.h"
+#include "main_window_fixture.h"
 
 namespace lumora::testing {
 namespace {
@@ -151,14 +151,16 @@ TEST_P(FailedCheck, ShowsTheRealMessageBoxThenMovesTheFocus) {
   EXPECT_EQ(Text(kSeparatorBox), c.separator);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, FailedCheck,
-    ::testing::Values(
-        CheckCase{"NoTitleNoSeparator", L"", L"", false, kMessageNoTitle, true, kTitleBox},
-        CheckCase{"TitleOfSpaces", L"   ", L",", true, kMessageNoTitle, true, kTitleBox},
-        CheckCase{"SeparatorOfOneSpace", L"t", L" ", true, kMessageNoSeparator, true, kSeparatorBox},
-        CheckCase{"NoRowSelected", L"t", L",", false, kMessageNoCategory, false, kCategoryList}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Checks, FailedCheck,
+                         ::testing::Values(CheckCase{"NoTitleNoSeparator", L"", L"", false,
+                                                     kMessageNoTitle, true, kTitleBox},
+                                           CheckCase{"TitleOfSpaces", L"   ", L",", true,
+                                                     kMessageNoTitle, true, kTitleBox},
+                                           CheckCase{"SeparatorOfOneSpace", L"t", L" ", true,
+                                                     kMessageNoSeparator, true, kSeparatorBox},
+                                           CheckCase{"NoRowSelected", L"t", L",", false,
+                                                     kMessageNoCategory, false, kCategoryList}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, HeadingRowAloneEmptiesTheOutputWithoutAMessage) {
   SetText(kTitleBox, L"t");
@@ -185,7 +187,8 @@ TEST_P(EnterKey, PressesAddFromTheFocusedControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, EnterKey,
-                         ::testing::Values(kSeparatorBox, kTitleBox, kOutputBox, kCategoryList, kAllBox),
+                         ::testing::Values(kSeparatorBox, kTitleBox, kOutputBox, kCategoryList,
+                                           kAllBox),
                          [](const auto& info) { return std::to_string(info.param); });
 
 TEST_F(MainWindowTest, CtrlEnterStartsALineInTheOutputBox) {
@@ -209,7 +212,8 @@ TEST_F(MainWindowTest, EnterOnAFocusedPushButtonPressesThatButton) {
 TEST_F(MainWindowTest, EscapeDoesNothingAnywhere) {
   SetText(kTitleBox, L"t");
   SetText(kOutputBox, L"kept");
-  for (int id : {kSeparatorBox, kTitleBox, kOutputBox, kAddButton, kCategoryList, kAllBox, kAboutButton, kHowToUseButton}) {
+  for (int id : {kSeparatorBox, kTitleBox, kOutputBox, kAddButton, kCategoryList, kAllBox,
+                 kAboutButton, kHowToUseButton}) {
     SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(id)), TRUE);
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(IsWindow(window_)) << id;
@@ -223,8 +227,9 @@ TEST_F(MainWindowTest, EscapeDoesNothingAnywhere) {
 }
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInOrderBothWays) {
-  const std::vector<int> order{kSeparatorBox,  kTitleBox,  kOutputBox,    kAddButton, kCategoryList,
-                               kAllBox, kAboutButton, kHowToUseButton, kSeparatorBox};
+  const std::vector<int> order{kSeparatorBox, kTitleBox,       kOutputBox,
+                               kAddButton,    kCategoryList,   kAllBox,
+                               kAboutButton,  kHowToUseButton, kSeparatorBox};
   ASSERT_EQ(FocusedId(), kSeparatorBox);
   for (std::size_t i = 1; i < order.size(); ++i) {
     PressKey(VK_TAB);

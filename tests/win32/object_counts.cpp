@@ -26,8 +26,8 @@ BOOL CALLBACK CountTopLevel(HWND window, LPARAM count) {
 int CountGdiObjects() {
 #if defined(_WIN64)
   PROCESS_BASIC_INFORMATION basic{};
-  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &basic,
-                                sizeof basic, nullptr) != 0) {
+  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic,
+                                nullptr) != 0) {
     return -1;
   }
   const auto* peb = reinterpret_cast<const unsigned char*>(basic.PebBaseAddress);

@@ -1,8 +1,7 @@
 // The shipped i686 Lumora.exe's resources, read back from the file through
 // Windows' own resource functions.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -166,8 +165,10 @@ TEST_F(ReleaseResources, VersionRecordHoldsExactlyItsFiveStrings) {
     entries.emplace_back(entry.key, Text(entry.value));
   }
   const std::vector<std::pair<std::wstring, std::wstring>> expected{
-      {L"ProductName", L"Lumora"},   {L"FileVersion", kVersion},
-      {L"ProductVersion", kVersion},  {L"InternalName", L"Lumora"},
+      {L"ProductName", L"Lumora"},
+      {L"FileVersion", kVersion},
+      {L"ProductVersion", kVersion},
+      {L"InternalName", L"Lumora"},
       {L"OriginalFilename", L"Lumora.exe"}};
   EXPECT_EQ(entries, expected);
 
@@ -222,7 +223,7 @@ TEST(Package, HoldsBothProgramsThePageAndAReadMeWithTheirVersionRecords) {
   FindClose(search);
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"Lumora.exe", "README.txt", "lumora-tags.exe",
-                                              "lumora.html"}));
+                                             "lumora.html"}));
   // The page, whole: one file with its WebAssembly inside.
   HANDLE page = CreateFileA((folder + "\\lumora.html").c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, 0, nullptr);
@@ -241,9 +242,9 @@ TEST(Package, HoldsBothProgramsThePageAndAReadMeWithTheirVersionRecords) {
     ASSERT_NE(module, nullptr);
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION);
     ASSERT_NE(found, nullptr);
-    const VersionNode root = ParseNode(
-        {static_cast<const char*>(LockResource(LoadResource(module, found))),
-         SizeofResource(module, found)});
+    const VersionNode root =
+        ParseNode({static_cast<const char*>(LockResource(LoadResource(module, found))),
+                   SizeofResource(module, found)});
     ASSERT_FALSE(root.children.empty());
     ASSERT_EQ(root.children[0].children.size(), 1u);
     std::vector<std::pair<std::wstring, std::wstring>> entries;
@@ -251,8 +252,11 @@ TEST(Package, HoldsBothProgramsThePageAndAReadMeWithTheirVersionRecords) {
       entries.emplace_back(entry.key, Text(entry.value));
     }
     const std::vector<std::pair<std::wstring, std::wstring>> expected{
-        {L"ProductName", L"Lumora"},  {L"FileVersion", kVersion}, {L"ProductVersion", kVersion},
-        {L"InternalName", name},      {L"OriginalFilename", name + L".exe"}};
+        {L"ProductName", L"Lumora"},
+        {L"FileVersion", kVersion},
+        {L"ProductVersion", kVersion},
+        {L"InternalName", name},
+        {L"OriginalFilename", name + L".exe"}};
     EXPECT_EQ(entries, expected);
     FreeLibrary(module);
   }

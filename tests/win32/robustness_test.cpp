@@ -6,10 +6,10 @@
 #include <set>
 
 #include "../core/fake_front_end.h"
-#include "main_window_fixture.h"
-#include "object_counts.h"
 #include "core/add_command.h"
 #include "core/texts.h"
+#include "main_window_fixture.h"
+#include "object_counts.h"
 
 namespace lumora::testing {
 namespace {
