@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -165,8 +166,11 @@ Ended RunWith(std::vector<std::string> args, const Streams& streams) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // A program that ends before reading all its input must not end the tests.
+  signal(SIGPIPE, SIG_IGN);
   const pid_t child = fork();
   if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);
     if (streams.memoryLimit != 0) {
       const rlimit limit{streams.memoryLimit, streams.memoryLimit};
       setrlimit(RLIMIT_AS, &limit);
