@@ -1,7 +1,8 @@
 // The page's figures, each beside its goal, measured side by side in one run
 // of Debian's Chromium: the size of lumora.html; the time from opening the
 // file until the page is ready against opening an empty page; and Add with
-// every row selected against setting the output box to the same text.
+// every row selected against setting the output box to the same text; Add
+// with the longest title the box takes.
 // Run by scripts/bench.sh after the page is built and tests/web is set up.
 import { statSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -69,4 +70,27 @@ const times = await page.evaluate(() => {
 console.log(`web Add, every row, 40-character title (${times.chars} chars): ${times.add.toFixed(2)} ms ` +
             `against setting the output box ${times.bare.toFixed(2)} ms: ` +
             `${(times.add / times.bare).toFixed(2)}x (goal <= 1.5)`);
+
+// The longest title the box takes, with every row: Add until the output box
+// is laid out, as a user waits for it.
+for (const [name, words] of [["Latin", "Download new game "], ["Persian", "\u062F\u0627\u0646\u0644\u0648\u062F \u0628\u0627\u0632\u064A "]]) {
+  const long = await context.newPage();
+  await long.goto(pageUrl);
+  await long.waitForSelector("html[data-ready=true]");
+  const limit = Number(await long.getAttribute("#title", "maxlength"));
+  await long.evaluate(([text, length]) => {
+    document.getElementById("title").value = text.repeat(Math.ceil(length / text.length)).slice(0, length);
+  }, [words, limit]);
+  await long.check("#all");
+  const measured = await long.evaluate(() => {
+    const output = document.getElementById("output");
+    const start = performance.now();
+    document.getElementById("add").click();
+    void output.scrollHeight;
+    return { ms: performance.now() - start, chars: output.value.length };
+  });
+  console.log(`web Add, every row, ${limit.toLocaleString("en")}-character ${name} title ` +
+              `(${measured.chars.toLocaleString("en")} chars): ${measured.ms.toFixed(0)} ms (goal <= 2,000)`);
+  await long.close();
+}
 await browser.close();

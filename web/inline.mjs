@@ -1,9 +1,16 @@
 // Writes the one self-contained page: the template with the script and the
-// WebAssembly (base64) inlined. Usage: node inline.mjs TEMPLATE SCRIPT WASM OUT
+// WebAssembly (base64) inlined, and a Content-Security-Policy that lets only
+// that script run, by its hash. Usage: node inline.mjs TEMPLATE SCRIPT WASM OUT
+import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 
 const [template, script, wasm, out] = process.argv.slice(2);
 const code = readFileSync(script, "utf8").replace("@@WASM@@", readFileSync(wasm).toString("base64"));
-const page = readFileSync(template, "utf8").replace("/*@@SCRIPT@@*/", () => code);
+let page = readFileSync(template, "utf8").replace("/*@@SCRIPT@@*/", () => code);
+// The hash is of the script element's text exactly as the browser reads it.
+const inline = page.match(/<script>([\s\S]*?)<\/script>/);
+if (!inline || page.split("<script").length !== 2) throw new Error("the page must hold one script");
+const hash = createHash("sha256").update(inline[1], "utf8").digest("base64");
+page = page.replace("@@SCRIPT_HASH@@", `'sha256-${hash}'`);
 if (page.includes("@@")) throw new Error("a placeholder was left in the page");
 writeFileSync(out, page);

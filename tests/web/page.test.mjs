@@ -236,6 +236,45 @@ describe("keys", () => {
   });
 });
 
+describe("hostile input", () => {
+  // The policy is the last line of defence: only the page's own script, by
+  // its hash, may run; an injected handler does not.
+  test("the Content-Security-Policy runs only the page's own script", async () => {
+    const { page, context } = await openPage(browser);
+    const policy = await page.getAttribute("meta[http-equiv=Content-Security-Policy]", "content");
+    const scripts = policy.split(";").map((part) => part.trim()).find((part) => part.startsWith("script-src"));
+    assert.doesNotMatch(scripts, /'unsafe-inline'/);
+    assert.match(scripts, /'sha256-[A-Za-z0-9+/]{43}='/);
+    const ran = await page.evaluate(() => new Promise((resolve) => {
+      const holder = document.createElement("div");
+      holder.innerHTML = '<img src="data:image/png;base64,AAAA" onerror="window.injected = true">';
+      holder.firstChild.addEventListener("error", () => setTimeout(() => resolve(window.injected === true)));
+      document.body.append(holder);
+    }));
+    assert.equal(ran, false);
+    await context.close();
+  });
+
+  // The title box takes a title far longer than any post's, and no more, so
+  // Add stays quick whatever it holds; the whole text is in the output and
+  // on Copy.
+  test("the longest title the box takes gives the whole text, and Copy copies it", async () => {
+    const { page, context } = await openPage(browser);
+    const title = "Download new game ".repeat(600).slice(0, 10000);
+    await page.evaluate((text) => navigator.clipboard.writeText(text), title + "and more");
+    await page.focus("#title");
+    await page.keyboard.press("Control+V");
+    assert.equal((await page.inputValue("#title")).length, 10000);
+    await page.click("#category-0");
+    await page.click("#add");
+    const text = await output(page);
+    assert.equal(text, lumoraTags(title, ",", [0]).text);
+    await page.click("#copy");
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), text);
+    await context.close();
+  });
+});
+
 describe("the page's own", () => {
   test("Copy puts the output on the clipboard and says so", async () => {
     const { page, context } = await openPage(browser);
