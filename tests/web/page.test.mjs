@@ -1,5 +1,5 @@
 // lumora.html in a real browser, opened from disk: the Add command through
-// the page's window operations gives what lumora-tags gives, with the
+// the page's front end gives what lumora-tags gives, with the
 // window's messages, focus moves and rules; and the page's own Copy, count
 // and Persian letters; no network, no console error, an accessibility audit.
 import { after, before, describe, test } from "node:test";
