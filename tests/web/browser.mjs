@@ -22,8 +22,10 @@ export function launch() {
 
 // A fresh page with the file open and the core ready; records every request
 // and every console error.
-export async function openPage(browser, viewport = { width: 1280, height: 720 }) {
-  const context = await browser.newContext({ viewport });
+// `bypassCSP` lets a test add a script of its own (the accessibility audit);
+// the page's policy would rightly refuse it.
+export async function openPage(browser, viewport = { width: 1280, height: 720 }, { bypassCSP = false } = {}) {
+  const context = await browser.newContext({ viewport, bypassCSP });
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   const page = await context.newPage();
   const requests = [], errors = [];

@@ -331,7 +331,7 @@ describe("the page's own", () => {
   });
 
   test("an accessibility audit finds nothing serious, with the output and a dialog", async () => {
-    const { page, context } = await openPage(browser);
+    const { page, context } = await openPage(browser, undefined, { bypassCSP: true });
     const axe = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
     await page.addScriptTag({ path: axe });
     await fillInputs(page, "t", ",", [2]);
