@@ -4,20 +4,32 @@
 // printf), the standard exceptions of the library's own checks (they bring a
 // second, copy-on-write string), and an operator new that throws.
 //
-// Nothing in Lumora catches any of these: an out-of-memory or a string past
-// its maximum size would end the program through std::terminate anyway. Here
-// it ends the same way, at the same point, with one line on standard error.
+// Nothing in Lumora catches any of these: a string past its maximum size
+// would end the program through std::terminate anyway. Here it ends the same
+// way, at the same point, with one line on standard error. Memory running
+// out is something a user can meet (a huge title): the program says so and
+// ends with status 4, as lumora-tags documents, never as a crash.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
+void Say(const char* what) {
   std::fputs("Lumora: ", stderr);
   std::fputs(what, stderr);
   std::fputc('\n', stderr);
+}
+
+[[noreturn]] void Fail(const char* what) {
+  Say(what);
   std::abort();
+}
+
+[[noreturn]] void OutOfMemory() {
+  Say("out of memory");
+  std::fflush(nullptr);
+  std::_Exit(4);
 }
 
 }  // namespace
@@ -26,7 +38,7 @@ namespace {
 // library's, which frees what malloc gave.
 void* operator new(std::size_t size) {
   if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
-  Fail("out of memory");
+  OutOfMemory();
 }
 
 void* operator new[](std::size_t size) { return operator new(size); }
@@ -40,7 +52,7 @@ namespace __gnu_cxx {
 
 namespace std {
 [[noreturn]] void __throw_bad_exception() { Fail("bad exception"); }
-[[noreturn]] void __throw_bad_alloc() { Fail("out of memory"); }
+[[noreturn]] void __throw_bad_alloc() { OutOfMemory(); }
 [[noreturn]] void __throw_bad_array_new_length() { Fail("bad array length"); }
 [[noreturn]] void __throw_bad_cast() { Fail("bad cast"); }
 [[noreturn]] void __throw_bad_typeid() { Fail("bad typeid"); }
