@@ -352,7 +352,9 @@ class AddCommand {
       messages.Bytes("\n");
       return false;
     }
-    const std::u16string written = Written(title);
+    // The title as it will be written; copied only to change its letters.
+    std::u16string_view written = title;
+    if (options_.letters == Letters::Persian) written = title_ = Written(title);
     std::span<const Tag> tags = tags_;
     if (options_.maxChars) {
       const std::size_t kept = FittingTags(written);
@@ -411,6 +413,7 @@ class AddCommand {
   std::vector<std::u16string> keywords_;  // with Persian letters, when asked
   std::vector<Tag> tags_;
   std::u16string separator_;
+  std::u16string title_;  // with Persian letters, when asked
   std::u16string tag_;
 };
 
