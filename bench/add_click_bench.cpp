@@ -1,8 +1,9 @@
 // The Add click inside the running program, against a bare SetWindowTextW of
 // the same text into the same box, with every row selected; then the same at
 // growing title lengths, for the time and peak memory per output character.
-#include <psapi.h>
 #include <windows.h>
+// psapi.h needs windows.h before it.
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
