@@ -4,6 +4,9 @@ namespace lumora::cli {
 
 namespace {
 
+// Escapes write bytes and code points in lowercase hexadecimal.
+constexpr char kHex[] = "0123456789abcdef";
+
 // The code point of the well-formed UTF-8 sequence at `at` and its length in
 // bytes; a length of 0 when the bytes there are not well-formed (overlong
 // forms, surrogates and code points past U+10FFFF included).
@@ -55,7 +58,6 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
 }
 
 std::string Shown(std::string_view bytes) {
-  constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
   for (std::size_t i = 0; i < bytes.size();) {
     char32_t point = 0;
@@ -102,7 +104,6 @@ char* Encode(std::u16string_view text, char* at) {
       if (kJson && (point == u'"' || point == u'\\')) {
         *at++ = '\\';
       } else if (kJson && point < 0x20) {
-        constexpr char kHex[] = "0123456789abcdef";
         for (char c : {'\\', 'u', '0', '0', kHex[point >> 4], kHex[point & 0xF]}) *at++ = c;
         continue;
       }
