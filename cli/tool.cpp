@@ -18,6 +18,7 @@
 #include "core/tag_list.h"
 #include "core/texts.h"
 #include "core/version.h"
+#include "core/wordpress.h"
 
 namespace lumora::cli {
 namespace {
@@ -56,6 +57,15 @@ Options:
       --letters=LETTERS   builtin (as the window writes them, the default) or
                           persian (FARSI YEH and KEHEH in the whole text, as
                           Persian keyboards type them)
+      --for=TARGET        plain (the tag text as it is, the default) or
+                          wordpress (tags that WordPress stores exactly as
+                          written: spaces folded, "," as "،", "&", "<", ">",
+                          control characters and "%" with two hex digits left
+                          out, a title cut after a word where a tag's slug
+                          would pass WordPress's 200 bytes, tags that
+                          WordPress would take for an earlier one left out;
+                          the separator is ","; standard error says how many
+                          tags were shortened or left out)
   -h, --help              show this help
   -V, --version           show the version
 
@@ -76,12 +86,16 @@ Examples:
   Every category, each tag once, as a JSON array:
     lumora-tags --all --unique --format json -t "My post"
 
+  Tags to paste into WordPress's tag box:
+    lumora-tags --for=wordpress --all -t "My post"
+
   One result a line for a file of titles:
     lumora-tags --batch=titles.txt --category software > tags.txt
 )";
 
 enum class Format { Text, Lines, Json };
 enum class Letters { BuiltIn, Persian };
+enum class Target { Plain, WordPress };
 enum class Action { Generate, List, Help, Version };
 
 struct Options {
@@ -92,6 +106,8 @@ struct Options {
   std::set<int> rows;
   Format format = Format::Text;
   Letters letters = Letters::BuiltIn;
+  Target target = Target::Plain;
+  bool separatorGiven = false;
   bool unique = false;
   std::optional<std::size_t> maxChars;
   bool batch = false;
@@ -141,7 +157,8 @@ Value Choice(std::string_view option, std::string_view word,
 
 // The options, once: getopt_long's table and its short letters.
 constexpr char kShortOptions[] = ":t:s:c:alb::f:um:hV";
-constexpr int kLettersOption = 256;  // long form only
+constexpr int kLettersOption = 256;  // long forms only
+constexpr int kForOption = 257;
 const option kLongOptions[] = {
     {"title", required_argument, nullptr, 't'},
     {"separator", required_argument, nullptr, 's'},
@@ -151,6 +168,7 @@ const option kLongOptions[] = {
     {"batch", optional_argument, nullptr, 'b'},
     {"format", required_argument, nullptr, 'f'},
     {"letters", required_argument, nullptr, kLettersOption},
+    {"for", required_argument, nullptr, kForOption},
     {"unique", no_argument, nullptr, 'u'},
     {"max-chars", required_argument, nullptr, 'm'},
     {"help", no_argument, nullptr, 'h'},
@@ -187,6 +205,7 @@ void Apply(Options& o, int option, std::string_view value) {
       // and no line break: one result a line, always.
       if (o.separator.size() > 1) throw UsageError{"the separator must be one character"};
       if (HoldsLineBreak(o.separator)) throw UsageError{"the separator must not be a line break"};
+      o.separatorGiven = true;
       break;
     case 'c':
       AddCategories(o, value);
@@ -209,6 +228,10 @@ void Apply(Options& o, int option, std::string_view value) {
     case kLettersOption:
       o.letters = Choice<Letters>("letters", value,
                                   {{"builtin", Letters::BuiltIn}, {"persian", Letters::Persian}});
+      break;
+    case kForOption:
+      o.target = Choice<Target>("target", value,
+                                {{"plain", Target::Plain}, {"wordpress", Target::WordPress}});
       break;
     case 'u':
       o.unique = true;
@@ -252,6 +275,11 @@ Options Parse(const std::vector<std::string>& args) {
   if (optind < argc) throw UsageError{"unexpected argument '" + Shown(owned[optind]) + "'"};
   if (options.batch && options.titleGiven) {
     throw UsageError{"--title and --batch do not go together"};
+  }
+  if (options.target == Target::WordPress && options.separatorGiven && options.separator != u",") {
+    throw UsageError{
+        "--for=wordpress separates tags with ',', the one WordPress's tag box "
+        "splits on: leave out --separator"};
   }
   if (options.batch && options.format == Format::Lines) {
     throw UsageError{"--batch writes one line per title: use --format text or json"};
@@ -355,6 +383,10 @@ class AddCommand {
     // The title as it will be written; copied only to change its letters.
     std::u16string_view written = title;
     if (options_.letters == Letters::Persian) written = title_ = Written(title);
+    if (options_.target == Target::WordPress) {
+      WriteForWordPress(written, out, messages, where);
+      return true;
+    }
     std::span<const Tag> tags = tags_;
     if (options_.maxChars) {
       const std::size_t kept = FittingTags(written);
@@ -369,19 +401,8 @@ class AddCommand {
       WriteTagText(tags, written, separator_, [&](std::u16string_view piece) { out.Text(piece); });
       return true;
     }
-    if (options_.format == Format::Json) out.Bytes("[");
-    for (std::size_t i = 0; i < tags.size(); ++i) {
-      if (options_.format == Format::Json) {
-        if (i) out.Bytes(",");
-        tag_.clear();
-        WriteTag(tags[i], written, [&](std::u16string_view piece) { tag_.append(piece); });
-        out.Json(tag_);
-      } else {
-        if (i) out.Bytes("\n");
-        WriteTag(tags[i], written, [&](std::u16string_view piece) { out.Text(piece); });
-      }
-    }
-    if (options_.format == Format::Json) out.Bytes("]");
+    WriteEach(tags.size(), out,
+              [&](std::size_t i, auto&& write) { WriteTag(tags[i], written, write); });
     return true;
   }
 
@@ -390,6 +411,61 @@ class AddCommand {
     std::u16string written(text);
     if (options_.letters == Letters::Persian) UsePersianLetters(written);
     return written;
+  }
+
+  // Writes `count` tags as lines or a JSON array; writeTag(i, write) gives the
+  // i-th through write(piece).
+  template <typename WriteTagAt>
+  void WriteEach(std::size_t count, Writer& out, WriteTagAt&& writeTag) {
+    const bool json = options_.format == Format::Json;
+    if (json) out.Bytes("[");
+    for (std::size_t i = 0; i < count; ++i) {
+      if (json) {
+        if (i) out.Bytes(",");
+        tag_.clear();
+        writeTag(i, [&](std::u16string_view piece) { tag_.append(piece); });
+        out.Json(tag_);
+      } else {
+        if (i) out.Bytes("\n");
+        writeTag(i, [&](std::u16string_view piece) { out.Text(piece); });
+      }
+    }
+    if (json) out.Bytes("]");
+  }
+
+  // The tags as WordPress will keep them, and on `messages` what that took.
+  void WriteForWordPress(std::u16string_view title, Writer& out, Writer& messages,
+                         std::string_view where) {
+    const WordPressTags tags = ForWordPress(tags_, title);
+    const std::size_t made = tags_.size();
+    if (tags.shortened || tags.leftOut) {
+      messages.Bytes(std::string(where) + "lumora-tags: for WordPress, " +
+                     std::to_string(tags.shortened) + " of " + std::to_string(made) +
+                     " tags shortened to fit and " + std::to_string(tags.leftOut) + " left out\n");
+    }
+    std::size_t kept = tags.names.size();
+    if (options_.maxChars) {
+      // Each name and its ",".
+      std::size_t length = 0;
+      for (kept = 0; kept < tags.names.size(); ++kept) {
+        length += tags.names[kept].size() + 1;
+        if (length > *options_.maxChars) break;
+      }
+      if (kept < tags.names.size()) {
+        messages.Bytes(std::string(where) +
+                       "lumora-tags: " + std::to_string(tags.names.size() - kept) + " of " +
+                       std::to_string(tags.names.size()) + " tags left out to fit in " +
+                       std::to_string(*options_.maxChars) + " characters\n");
+      }
+    }
+    if (options_.format == Format::Text) {
+      for (std::size_t i = 0; i < kept; ++i) {
+        out.Text(tags.names[i]);
+        out.Bytes(",");
+      }
+      return;
+    }
+    WriteEach(kept, out, [&](std::size_t i, auto&& write) { write(tags.names[i]); });
   }
 
   // How many tags, in order, make a text that fits: it grows with every tag.

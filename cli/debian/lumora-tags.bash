@@ -1,6 +1,6 @@
-# bash completion for lumora-tags: options and the values of --format and
-# --letters as its --help gives them, and categories by English name or
-# index (asked of the program itself).
+# bash completion for lumora-tags: options and the values of --format,
+# --letters and --for as its --help gives them, and categories by English
+# name or index (asked of the program itself).
 
 _lumora_tags() {
   local cur prev words cword split
@@ -20,7 +20,7 @@ _lumora_tags() {
       compopt -o nospace
       return
       ;;
-    -f | --format | --letters)
+    -f | --format | --letters | --for)
       # The words of the help line's parentheses: "text (...), lines (...)".
       local values
       values=$("$1" --help 2>/dev/null |

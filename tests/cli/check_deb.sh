@@ -72,6 +72,7 @@ complete_words() {
 check "completes options" "--letters= --list " "$(complete_words lumora-tags --l)"
 check "completes --format values" "json lines text " "$(complete_words lumora-tags -t x --format '')"
 check "completes --letters values" "persian " "$(complete_words lumora-tags --letters p)"
+check "completes --for values" "plain wordpress " "$(complete_words lumora-tags -a --for '')"
 check "completes English names" "mobile-apps mobile-games mobile-themes " \
   "$(complete_words lumora-tags -c mob)"
 check "completes indexes" "2 20 " "$(complete_words lumora-tags --category 2)"

@@ -13,6 +13,7 @@
 #include "core/catalogue.h"
 #include "core/texts.h"
 #include "core/version.h"
+#include "core/wordpress.h"
 
 namespace lumora::cli {
 namespace {
@@ -188,7 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"SeparatorReturn", {"-t", "t", "-c", "1", "-s", "\r"}, "", "not be a line break"},
         Refused{"SeparatorNextLine", {"-t", "t", "-c", "1", "-s", "\u0085"}, "", "line break"},
         Refused{"TitleLineSeparator", {"-t", "a\u2028b", "-c", "1"}, "", "must be one line"},
-        Refused{"TitleReturn", {"-t", "a\rb", "-c", "1"}, "", "must be one line"}),
+        Refused{"TitleReturn", {"-t", "a\rb", "-c", "1"}, "", "must be one line"},
+        Refused{"UnknownTarget", {"-t", "t", "-c", "1", "--for=blogger"}, "", "unknown target"},
+        // WordPress's tag box splits on ",": no other separator.
+        Refused{"WordPressWithASeparator",
+                {"-t", "t", "-c", "1", "--for=wordpress", "-s", "+"},
+                "",
+                "--for=wordpress separates tags with ','"},
+        Refused{"WordPressWithASeparatorAfter",
+                {"--for=wordpress", "-t", "t", "-c", "1", "--separator=;"},
+                "",
+                "leave out --separator"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Information, HelpVersionAndList) {
@@ -196,8 +207,9 @@ TEST(Information, HelpVersionAndList) {
   const ToolRun help = Tool({"-h"});
   EXPECT_EQ(help.status, kExitOk);
   EXPECT_TRUE(help.out.starts_with("Usage: lumora-tags"));
-  for (const char* option : {"--title", "--separator", "--category", "--all", "--list", "--batch",
-                             "--format", "--unique", "--max-chars", "--letters", "--version"}) {
+  for (const char* option :
+       {"--title", "--separator", "--category", "--all", "--list", "--batch", "--format",
+        "--unique", "--max-chars", "--letters", "--for", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   std::istringstream list(Tool({"--list"}).out);
@@ -368,6 +380,56 @@ TEST(Letters, PersianMapsTheFinalTextInEveryFormat) {
     persianArgs.push_back("--letters=builtin");  // the last choice counts
     EXPECT_EQ(Tool(persianArgs, titles).out, builtIn.out);
   }
+}
+
+// The same tags as the core's WordPress profile in every format and in batch
+// mode, with what it took on standard error.
+TEST(ForWordPress, WritesTheProfilesTagsInEveryFormat) {
+  // Long enough that the longest keywords need a shorter title.
+  const std::string title = "دانلود نرم‌افزار فتوشاپ, نسخه & ۲۰۲۴";
+  const std::u16string wide = *DecodeUtf8(title);
+  std::vector<Tag> tags;
+  for (int row : {0, 4}) {
+    ForEachKeptItem(*KeywordTemplate(row), [&](std::u16string_view k) {
+      tags.push_back({row, k});
+    });
+  }
+  const WordPressTags profile = ForWordPress(tags, wide);
+  ASSERT_GT(profile.shortened, 0u);
+  ASSERT_GT(profile.leftOut, 0u);
+  std::string text, lines, json = "[";
+  for (const std::u16string& name : profile.names) {
+    const std::string utf8 = U8(name);
+    text.append(utf8).append(",");
+    lines.append(lines.empty() ? "" : "\n").append(utf8);
+    json.append(json.size() > 1 ? ",\"" : "\"").append(utf8).append("\"");
+  }
+  json += "]";
+  const std::string report = "lumora-tags: for WordPress, " + std::to_string(profile.shortened) +
+                             " of " + std::to_string(tags.size()) + " tags shortened to fit and " +
+                             std::to_string(profile.leftOut) + " left out\n";
+  const std::vector<std::string> args = {"--for=wordpress", "-c", "0,4"};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), args.begin(), args.end());
+    return more;
+  };
+  EXPECT_EQ(Tool(with({"-t", title})).out, text + "\n");
+  EXPECT_EQ(Tool(with({"-t", title})).err, report);
+  EXPECT_EQ(Tool(with({"-t", title, "-s", ","})).out, text + "\n");
+  EXPECT_EQ(Tool(with({"-t", title, "-f", "lines"})).out, lines + "\n");
+  EXPECT_EQ(Tool(with({"-t", title, "-f", "json", "--unique"})).out, json + "\n");
+  const ToolRun batch = Tool(with({"-b"}), title + "\n\n" + title + "\n");
+  EXPECT_EQ(batch.status, kExitCheckFailed);  // the empty title
+  EXPECT_EQ(batch.out, text + "\n\n" + text + "\n");
+  EXPECT_NE(batch.err.find("line 3: " + report), std::string::npos) << batch.err;
+  // --max-chars keeps whole tags of the profile's text.
+  const ToolRun cut = Tool(with({"-t", title, "-m", std::to_string(text.size() / 4)}));
+  EXPECT_TRUE(text.starts_with(cut.out.substr(0, cut.out.size() - 1)));
+  EXPECT_TRUE(cut.out.ends_with(",\n"));
+  EXPECT_NE(cut.err.find("left out to fit in"), std::string::npos);
+  // Plain is the tag text as it is.
+  EXPECT_EQ(Tool({"--for=plain", "-c", "0,4", "-t", title}).out,
+            Tool({"-c", "0,4", "-t", title}).out);
 }
 
 // Lines come out whole whatever the blocks they were read in.
