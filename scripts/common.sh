@@ -32,6 +32,21 @@ LUMORA_WEB_PACKAGES=(clang lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-de
   libclang-rt-14-dev-wasm32 chromium)
 # Building and checking the Debian package of lumora-tags.
 LUMORA_DEB_PACKAGES=(dpkg-dev lintian bash-completion groff-base bsdextrautils file help2man)
+# A real WordPress for the WordPress profile's tests: Debian's package and its
+# Persian translation, MariaDB and PHP (mbstring: WordPress lower-cases UTF-8
+# only with it, as on real hosts).
+LUMORA_WORDPRESS_PACKAGES=(wordpress wordpress-l10n mariadb-server php-cli php-mysql php-mbstring)
+
+# Debian's wp-config.php loads /etc/wordpress/config-NAME.php; the test
+# site's settings (all under its build folder) go there as config-lumora-test.
+lumora_need_wordpress_config() {
+  local config=$LUMORA_ROOT/tests/wordpress/config-lumora-test.php
+  cmp -s "$config" /etc/wordpress/config-lumora-test.php && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo install -m 644 "$config" /etc/wordpress/config-lumora-test.php
+}
+
 # Wine on a virtual display; the fonts that stand in for Windows' own
 # (scripts/wine/prefix.reg), and DejaVu for Wine's own dialogs.
 LUMORA_WINE_PACKAGES=(wine64 xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-farsiweb

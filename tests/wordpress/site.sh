@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The WordPress test site: `site.sh start DIR` makes a fresh site in DIR
+# (a MariaDB on a private data directory and socket, no networking; Debian's
+# WordPress installed in Persian; php -S on a free loopback port) and
+# `site.sh stop DIR` stops everything start started, whatever state it is in.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+action=$1
+site=$(mkdir -p "$2" && cd "$2" && pwd)
+export LUMORA_WP_SITE=$site
+
+stop() {
+  local pid
+  # php -S and the workers it forks share its process group.
+  if [ -f "$site/php.pid" ]; then
+    pid=$(cat "$site/php.pid")
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    rm -f "$site/php.pid"
+  fi
+  if [ -f "$site/mysqld.pid" ]; then
+    pid=$(cat "$site/mysqld.pid")
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    rm -f "$site/mysqld.pid"
+  fi
+}
+
+wait_for() {  # wait_for WHAT COMMAND...: up to 30 s
+  for _ in $(seq 300); do "${@:2}" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "site.sh: $1 did not start; see $site" >&2
+  return 1
+}
+
+start() {
+  stop
+  rm -rf "$site"/db "$site"/wp-content "$site"/*.log
+  mkdir -p "$site"/wp-content/{plugins,themes,uploads,upgrade}
+  local user port
+  user=$(id -un)
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  echo "127.0.0.1:$port" >"$site/address"
+
+  mariadb-install-db --no-defaults --datadir="$site/db" --user="$user" \
+    --auth-root-authentication-method=socket --skip-test-db >"$site/mariadb-install.log" 2>&1
+  setsid mariadbd --no-defaults --datadir="$site/db" --socket="$site/mysqld.sock" \
+    --skip-networking --pid-file="$site/mysqld.pid" --log-error="$site/mysqld.log" \
+    --user="$user" --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=0 \
+    --innodb-doublewrite=0 --skip-log-bin </dev/null >/dev/null 2>&1 &
+  wait_for MariaDB mariadb-admin --no-defaults --socket="$site/mysqld.sock" -uroot ping
+  mariadb --no-defaults --socket="$site/mysqld.sock" -uroot <<'SQL'
+CREATE DATABASE wordpress CHARACTER SET utf8mb4;
+CREATE USER lumora@localhost IDENTIFIED BY 'lumora';
+GRANT ALL ON wordpress.* TO lumora@localhost;
+SQL
+  php "$here/install.php" >"$site/install.log" 2>&1 || { cat "$site/install.log" >&2; return 1; }
+
+  PHP_CLI_SERVER_WORKERS=4 setsid php -S "127.0.0.1:$port" "$here/router.php" \
+    </dev/null >"$site/php.log" 2>&1 &
+  echo $! >"$site/php.pid"
+  wait_for "php -S" php -r "exit(@file_get_contents('http://127.0.0.1:$port/wp-login.php') === false ? 1 : 0);"
+  echo "site.sh: WordPress at http://127.0.0.1:$port, files in $site"
+}
+
+case $action in
+  start) start || { stop; exit 1; } ;;
+  stop) stop ;;
+  *) echo "usage: site.sh start|stop DIR" >&2; exit 2 ;;
+esac
