@@ -276,7 +276,8 @@ Options Parse(const std::vector<std::string>& args) {
   if (options.batch && options.titleGiven) {
     throw UsageError{"--title and --batch do not go together"};
   }
-  if (options.target == Target::WordPress && options.separatorGiven && options.separator != u",") {
+  if (options.target == Target::WordPress && options.separatorGiven &&
+      options.separator != kWordPressSeparator) {
     throw UsageError{
         "--for=wordpress separates tags with ',', the one WordPress's tag box "
         "splits on: leave out --separator"};
@@ -445,10 +446,9 @@ class AddCommand {
     }
     std::size_t kept = tags.names.size();
     if (options_.maxChars) {
-      // Each name and its ",".
       std::size_t length = 0;
       for (kept = 0; kept < tags.names.size(); ++kept) {
-        length += tags.names[kept].size() + 1;
+        length += tags.names[kept].size() + kWordPressSeparator.size();
         if (length > *options_.maxChars) break;
       }
       if (kept < tags.names.size()) {
@@ -458,14 +458,12 @@ class AddCommand {
                        std::to_string(*options_.maxChars) + " characters\n");
       }
     }
+    const std::span<const std::u16string> names = std::span(tags.names).first(kept);
     if (options_.format == Format::Text) {
-      for (std::size_t i = 0; i < kept; ++i) {
-        out.Text(tags.names[i]);
-        out.Bytes(",");
-      }
+      WriteWordPressText(names, [&](std::u16string_view piece) { out.Text(piece); });
       return;
     }
-    WriteEach(kept, out, [&](std::size_t i, auto&& write) { write(tags.names[i]); });
+    WriteEach(kept, out, [&](std::size_t i, auto&& write) { write(names[i]); });
   }
 
   // How many tags, in order, make a text that fits: it grows with every tag.

@@ -375,6 +375,19 @@ std::vector<std::size_t> WordEnds(std::u16string_view title) {
   return ends;
 }
 
+// Persian punctuation, which slugs keep.
+constexpr std::u16string_view kPersianMarks = u"\u060C\u061B\u061F\u066B\u06D4";
+
+// A cut title without the marks its last word ends in ("،", ":", "(" ...).
+std::u16string_view WithoutTrailingMarks(std::u16string_view title) {
+  while (!title.empty() && !(title.back() >= 0xDC00 && title.back() <= 0xDFFF) &&
+         (kPersianMarks.find(title.back()) != std::u16string_view::npos ||
+          SlugOf(title.substr(title.size() - 1)).text.empty())) {
+    title.remove_suffix(1);
+  }
+  return title;
+}
+
 }  // namespace
 
 WordPressSlug SlugOf(std::u16string_view name) {
@@ -428,7 +441,8 @@ WordPressTags ForWordPress(std::span<const Tag> tags, std::u16string_view title)
         ++result.leftOut;
         continue;
       }
-      name = Joined(keyword, std::u16string_view(cleanTitle).substr(0, wordEnds[low - 1]));
+      name = Joined(keyword, WithoutTrailingMarks(
+                                 std::u16string_view(cleanTitle).substr(0, wordEnds[low - 1])));
       slug = SlugOf(name);
     }
     // An empty slug is the term's id to WordPress: such names meet by name.

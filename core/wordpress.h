@@ -18,6 +18,9 @@
 
 namespace lumora {
 
+// The separator of WordPress's tag box.
+inline constexpr std::u16string_view kWordPressSeparator = u",";
+
 // The bytes of a slug WordPress keeps whole.
 inline constexpr std::size_t kWordPressSlugBytes = 200;
 // The characters of a tag name its database keeps.
@@ -49,10 +52,21 @@ struct WordPressTags {
 //   two hex digits left out, as WordPress would rewrite them;
 // - a name whose slug passes 200 bytes, or which passes 200 characters, given
 //   the longest start of the title, cut after a whole word, that fits (at
-//   least one word with a letter or digit); left out when none fits;
+//   least one word with a letter or digit; the marks the last word ends in,
+//   such as "،" or ":", left off); left out when none fits;
 // - a tag whose slug an earlier tag already has (the same tag to WordPress:
 //   it differs only in letter case, accents or invisible characters) left
 //   out.
 WordPressTags ForWordPress(std::span<const Tag> tags, std::u16string_view title);
+
+// Writes the tag text of the profile's names through write(piece): each name
+// followed by ",".
+template <typename Write>
+void WriteWordPressText(std::span<const std::u16string> names, Write&& write) {
+  for (const std::u16string& name : names) {
+    write(std::u16string_view(name));
+    write(kWordPressSeparator);
+  }
+}
 
 }  // namespace lumora

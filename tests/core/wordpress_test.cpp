@@ -86,6 +86,10 @@ TEST(WordPressProfile, CutsTheTitleAfterTheLastWordThatFits) {
   ASSERT_EQ(title[kept.size()], u' ');
   const std::size_t next = title.find(u' ', kept.size() + 1);
   EXPECT_TRUE(SlugOf(std::u16string(tags[0].keyword) + u" " + title.substr(0, next)).cut);
+  // A cut title does not end in the marks of its last word.
+  const std::u16string marked =
+      u"\u0641\u062A\u0648\u0634\u0627\u067E\u060C ( " + std::u16string(40, u'\u0641');
+  EXPECT_EQ(ForWordPress(tags, marked).names[0].back(), u'\u067E');
 }
 
 TEST(WordPressProfile, CutsNamesPastTheDatabasesCharacters) {
@@ -96,7 +100,8 @@ TEST(WordPressProfile, CutsNamesPastTheDatabasesCharacters) {
   const WordPressTags result = ForWordPress(tags, title);
   ASSERT_EQ(result.names.size(), 1u);
   EXPECT_EQ(result.shortened, 1u);
-  EXPECT_EQ(result.names[0].size(), 2u + 10 * 18 + 17);  // "k " and 18 words: 199
+  // "k ", 17 words and spaces, and the 18th without its marks.
+  EXPECT_EQ(result.names[0].size(), 2u + 10 * 17 + 17 + 1);
 }
 
 TEST(WordPressProfile, LeavesOutWhatCannotFitOrIsAnEarlierTag) {
