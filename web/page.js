@@ -7,10 +7,12 @@
   const $ = (id) => document.getElementById(id);
   const title = $("title"), separator = $("separator"), list = $("categories");
   const all = $("all"), output = $("output"), count = $("count");
-  const persianLetters = $("persian-letters"), message = $("message");
+  const persianLetters = $("persian-letters"), forWordPress = $("for-wordpress");
+  const message = $("message");
   let core = null;               // the WebAssembly instance of core/
   let lastAdd = null;            // the output as the last Add wrote it
   let lastTags = 0;              // and how many tags it held
+  let lastChanged = -1;          // and how many the WordPress profile changed
   let focusAfterMessage = null;  // a focus move asked while the message shows
   let currentRow = 0;            // the list row the keyboard is on
 
@@ -60,7 +62,13 @@
   // those of the last Add while its text stands unedited.
   function showCount(value = output.value) {
     const characters = `${value.length} حرف`;
-    count.textContent = value === lastAdd ? `${characters}، ${lastTags} تگ` : characters;
+    if (value !== lastAdd) {
+      count.textContent = characters;
+    } else if (lastChanged < 0) {
+      count.textContent = `${characters}، ${lastTags} تگ`;
+    } else {
+      count.textContent = `${characters}، ${lastTags} تگ، ${lastChanged} تگ برای وردپرس تغییر کرد`;
+    }
   }
   output.addEventListener("input", () => showCount());
 
@@ -107,15 +115,18 @@
     selectedCount: () => options.filter(isRowSelected).length,
     isSelected: (row) => (isRowSelected(options[row]) ? 1 : 0),
     persianLetters: () => (persianLetters.checked ? 1 : 0),
-    setOutput: (pointer, length, tags) => {
+    forWordPress: () => (forWordPress.checked ? 1 : 0),
+    setOutput: (pointer, length, tags, changed) => {
       // Kept as written: reading a long text back from the box costs time.
       lastAdd = text(pointer, length);
       lastTags = tags;
+      lastChanged = changed;
       output.value = lastAdd;
       showCount(lastAdd);
     },
-    showMessage: (pointer, length) => {
+    showMessage: (pointer, length, exclamation) => {
       $("message-text").textContent = text(pointer, length);
+      $("message-icon").hidden = !exclamation;
       message.showModal();
     },
     focusTitle: () => focus(title),
@@ -135,7 +146,7 @@
   $("add").addEventListener("click", add);
   // Enter runs Add from any field or the list; a button keeps its own Enter,
   // and Ctrl+Enter starts a line in the output box.
-  for (const field of [title, separator, output, list, all, persianLetters]) {
+  for (const field of [title, separator, output, list, all, persianLetters, forWordPress]) {
     field.addEventListener("keydown", (event) => {
       if (event.key !== "Enter" || event.isComposing) return;
       event.preventDefault();
@@ -147,9 +158,36 @@
       }
     });
   }
-  // The choice follows into an output that Add wrote and nobody edited.
-  persianLetters.addEventListener("change", () => {
+  // The choices follow into an output that Add wrote and nobody edited.
+  const addAgain = () => {
     if (lastAdd && output.value === lastAdd) add();
+  };
+  persianLetters.addEventListener("change", addAgain);
+  // WordPress's tag box splits on ",": the separator box holds it while the
+  // choice is on, and gets the user's own back after.
+  let ownSeparator = null;
+  forWordPress.addEventListener("change", () => {
+    if (forWordPress.checked) {
+      ownSeparator = separator.value;
+      separator.value = ",";
+    } else {
+      separator.value = ownSeparator ?? separator.value;
+    }
+    separatorBefore = separator.value;
+    separator.readOnly = forWordPress.checked;
+    addAgain();
+  });
+
+  // Tab goes round the controls in the window's order, then the page's own.
+  const tabOrder = () => [separator, title, output, $("add"), list, all, $("about"), $("help"),
+                          $("copy"), persianLetters, forWordPress];
+  document.addEventListener("keydown", (event) => {
+    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
+    const order = tabOrder();
+    const at = order.indexOf(document.activeElement);
+    if (at < 0) return;  // the dialogs keep the browser's own order
+    event.preventDefault();
+    order[(at + (event.shiftKey ? order.length - 1 : 1)) % order.length].focus();
   });
 
   $("copy").addEventListener("click", async () => {

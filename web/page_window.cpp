@@ -4,11 +4,13 @@
 // core's, as in the Windows program and lumora-tags; so are the page's texts.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/add_command.h"
 #include "core/catalogue.h"
 #include "core/letters.h"
 #include "core/texts.h"
+#include "core/wordpress.h"
 
 #define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))
@@ -21,7 +23,11 @@ PAGE_IMPORT("copySeparator") void PageCopySeparator(char16_t* into);
 PAGE_IMPORT("selectedCount") int PageSelectedCount();
 PAGE_IMPORT("isSelected") int PageIsSelected(int row);
 PAGE_IMPORT("persianLetters") int PagePersianLetters();
-PAGE_IMPORT("setOutput") void PageSetOutput(const char16_t* text, int length, int tags);
+PAGE_IMPORT("forWordPress") int PageForWordPress();
+// `changed`: tags the WordPress profile changed, shortened or left out; -1
+// without it.
+PAGE_IMPORT("setOutput")
+void PageSetOutput(const char16_t* text, int length, int tags, int changed);
 PAGE_IMPORT("showMessage") void PageShowMessage(const char16_t* text, int length, int exclamation);
 PAGE_IMPORT("focusTitle") void PageFocusTitle();
 PAGE_IMPORT("focusSeparator") void PageFocusSeparator();
@@ -43,11 +49,12 @@ class PageFrontEnd final : public lumora::FrontEnd {
   int SelectedCount() override { return PageSelectedCount(); }
   bool IsSelected(int categoryIndex) override { return PageIsSelected(categoryIndex) != 0; }
   void SetOutputText(std::u16string_view text) override {
+    if (!text.empty() && PageForWordPress() != 0) return SetWordPressText();
     // The page's own choice: the whole text with Persian letters.
     std::u16string written(text);
     if (PagePersianLetters() != 0) lumora::UsePersianLetters(written);
     const int tags = text.empty() ? 0 : static_cast<int>(lumora::SelectedTags(*this).size());
-    PageSetOutput(written.data(), static_cast<int>(written.size()), tags);
+    PageSetOutput(written.data(), static_cast<int>(written.size()), tags, -1);
   }
   void ShowMessage(std::u16string_view text, lumora::MessageIcon icon) override {
     PageShowMessage(text.data(), static_cast<int>(text.size()),
@@ -56,6 +63,30 @@ class PageFrontEnd final : public lumora::FrontEnd {
   void FocusTitle() override { PageFocusTitle(); }
   void FocusSeparator() override { PageFocusSeparator(); }
   void FocusCategoryList() override { PageFocusCategoryList(); }
+
+ private:
+  // The tags as WordPress keeps them; letters are changed first, so that
+  // the profile sees the tags as they will be written.
+  void SetWordPressText() {
+    std::vector<lumora::Tag> tags = lumora::SelectedTags(*this);
+    std::u16string title = TitleText();
+    std::vector<std::u16string> keywords;
+    if (PagePersianLetters() != 0) {
+      keywords.reserve(tags.size());
+      for (lumora::Tag& tag : tags) {
+        lumora::UsePersianLetters(keywords.emplace_back(tag.keyword));
+        tag.keyword = keywords.back();
+      }
+      lumora::UsePersianLetters(title);
+    }
+    const lumora::WordPressTags result = lumora::ForWordPress(tags, title);
+    std::u16string written;
+    lumora::WriteWordPressText(result.names,
+                               [&](std::u16string_view piece) { written.append(piece); });
+    PageSetOutput(written.data(), static_cast<int>(written.size()),
+                  static_cast<int>(result.names.size()),
+                  static_cast<int>(result.changed + result.shortened + result.leftOut));
+  }
 };
 
 }  // namespace

@@ -66,11 +66,12 @@ describe("Add", () => {
 
 describe("messages", () => {
   const cases = [
-    { name: "no title", title: "", separator: ",", rows: [1], focus: "title" },
-    { name: "title of spaces, no separator", title: "  ", separator: "", rows: [1], focus: "title" },
-    { name: "no separator", title: "t", separator: "", rows: [1], focus: "separator" },
-    { name: "separator of one space", title: "t", separator: " ", rows: [1], focus: "separator" },
-    { name: "no category", title: "t", separator: ",", rows: [], focus: "categories" },
+    // The window's first two messages show the exclamation icon, the third none.
+    { name: "no title", title: "", separator: ",", rows: [1], focus: "title", icon: true },
+    { name: "title of spaces, no separator", title: "  ", separator: "", rows: [1], focus: "title", icon: true },
+    { name: "no separator", title: "t", separator: "", rows: [1], focus: "separator", icon: true },
+    { name: "separator of one space", title: "t", separator: " ", rows: [1], focus: "separator", icon: true },
+    { name: "no category", title: "t", separator: ",", rows: [], focus: "categories", icon: false },
   ];
   for (const c of cases) {
     test(`${c.name}: the window's message, then the focus moves`, async () => {
@@ -81,6 +82,7 @@ describe("messages", () => {
       assert.equal(await page.$eval("dialog#message", (d) => d.open), true);
       const expected = lumoraTags(c.title, c.separator, c.rows).message;
       assert.equal(await page.textContent("#message-text"), expected);
+      assert.equal(await page.isVisible("#message-icon"), c.icon);
       assert.equal(await output(page), "");
       // Modal: the page behind takes no click.
       await assert.rejects(page.click("#add", { timeout: 300 }));
@@ -225,6 +227,26 @@ describe("keys", () => {
     await context.close();
   });
 
+  test("Tab goes round in the window's order, then the page's own controls", async () => {
+    const { page, context } = await openPage(browser);
+    const order = ["separator", "title", "output", "add", "categories", "all", "about", "help",
+                   "copy", "persian-letters", "for-wordpress"];
+    await page.focus("#separator");
+    const forward = [await focusedId(page)];
+    for (let i = 0; i < order.length; ++i) {
+      await page.keyboard.press("Tab");
+      forward.push(await focusedId(page));
+    }
+    assert.deepEqual(forward, [...order, "separator"]);
+    const backward = [];
+    for (let i = 0; i < order.length; ++i) {
+      await page.keyboard.press("Shift+Tab");
+      backward.push(await focusedId(page));
+    }
+    assert.deepEqual(backward, [...order].reverse());
+    await context.close();
+  });
+
   test("Ctrl+Enter starts a line in the output box", async () => {
     const { page, context } = await openPage(browser);
     await page.fill("#output", "ab");
@@ -313,6 +335,32 @@ describe("the page's own", () => {
     assert.doesNotMatch(persian, /[\u064A\u0649\u0643]/);
     await page.click("#add");
     assert.equal(await output(page), persian);
+    await context.close();
+  });
+
+  test("for WordPress gives what lumora-tags --for=wordpress gives, and counts the changes", async () => {
+    const { page, context } = await openPage(browser);
+    // A comma and "&" change every tag; the longest keywords need a shorter title.
+    const title = "نرم‌افزار فتوشاپ, ۲۰۲۴ & كي";
+    await fillInputs(page, title, "+", [0, 4]);
+    await page.check("#for-wordpress");
+    await page.click("#add");
+    assert.equal(await page.inputValue("#separator"), ",");
+    assert.equal(await page.$eval("#separator", (box) => box.readOnly), true);
+    const wordpress = lumoraTags(title, ",", [0, 4], ["--for=wordpress"]).text;
+    assert.equal(await output(page), wordpress);
+    // Every tag was changed: the comma; so the count names them all.
+    const plain = lumoraTags(title, ",", [0, 4], ["--format=lines"]).text.split("\n").length;
+    const tags = wordpress.split(",").length - 1;
+    assert.equal(await page.textContent("#count"),
+                 `${wordpress.length} حرف، ${tags} تگ، ${plain} تگ برای وردپرس تغییر کرد`);
+    await page.check("#persian-letters");
+    assert.equal(await output(page),
+                 lumoraTags(title, ",", [0, 4], ["--for=wordpress", "--letters=persian"]).text);
+    await page.uncheck("#persian-letters");
+    await page.uncheck("#for-wordpress");
+    assert.equal(await page.inputValue("#separator"), "+");
+    assert.equal(await output(page), lumoraTags(title, "+", [0, 4]).text);
     await context.close();
   });
 
