@@ -369,6 +369,7 @@ class AddCommand {
       std::set<std::u16string_view> seen;
       std::erase_if(tags_, [&](const Tag& tag) { return !seen.insert(tag.keyword).second; });
     }
+    if (options.target == Target::WordPress) wordPress_ = std::make_unique<WordPressProfile>(tags_);
   }
 
   // Writes one title's result without a final line break, or its message to
@@ -437,33 +438,36 @@ class AddCommand {
   // The tags as WordPress will keep them, and on `messages` what that took.
   void WriteForWordPress(std::u16string_view title, Writer& out, Writer& messages,
                          std::string_view where) {
-    const WordPressTags tags = ForWordPress(tags_, title);
-    const std::size_t made = tags_.size();
-    if (tags.shortened || tags.leftOut) {
+    wordPress_->Apply(title);
+    const WordPressProfile& profile = *wordPress_;
+    if (profile.shortened() || profile.leftOut()) {
       messages.Bytes(std::string(where) + "lumora-tags: for WordPress, " +
-                     std::to_string(tags.shortened) + " of " + std::to_string(made) +
-                     " tags shortened to fit and " + std::to_string(tags.leftOut) + " left out\n");
+                     std::to_string(profile.shortened()) + " of " + std::to_string(tags_.size()) +
+                     " tags shortened to fit and " + std::to_string(profile.leftOut()) +
+                     " left out\n");
     }
-    std::size_t kept = tags.names.size();
+    std::size_t kept = profile.size();
     if (options_.maxChars) {
       std::size_t length = 0;
-      for (kept = 0; kept < tags.names.size(); ++kept) {
-        length += tags.names[kept].size() + kWordPressSeparator.size();
+      for (kept = 0; kept < profile.size(); ++kept) {
+        WriteWordPressName(profile, kept,
+                           [&](std::u16string_view piece) { length += piece.size(); });
+        length += kWordPressSeparator.size();
         if (length > *options_.maxChars) break;
       }
-      if (kept < tags.names.size()) {
+      if (kept < profile.size()) {
         messages.Bytes(std::string(where) +
-                       "lumora-tags: " + std::to_string(tags.names.size() - kept) + " of " +
-                       std::to_string(tags.names.size()) + " tags left out to fit in " +
+                       "lumora-tags: " + std::to_string(profile.size() - kept) + " of " +
+                       std::to_string(profile.size()) + " tags left out to fit in " +
                        std::to_string(*options_.maxChars) + " characters\n");
       }
     }
-    const std::span<const std::u16string> names = std::span(tags.names).first(kept);
     if (options_.format == Format::Text) {
-      WriteWordPressText(names, [&](std::u16string_view piece) { out.Text(piece); });
+      WriteWordPressText(profile, kept, [&](std::u16string_view piece) { out.Text(piece); });
       return;
     }
-    WriteEach(kept, out, [&](std::size_t i, auto&& write) { write(names[i]); });
+    WriteEach(kept, out,
+              [&](std::size_t i, auto&& write) { WriteWordPressName(profile, i, write); });
   }
 
   // How many tags, in order, make a text that fits: it grows with every tag.
@@ -486,6 +490,7 @@ class AddCommand {
   const Options& options_;
   std::vector<std::u16string> keywords_;  // with Persian letters, when asked
   std::vector<Tag> tags_;
+  std::unique_ptr<WordPressProfile> wordPress_;  // with --for=wordpress
   std::u16string separator_;
   std::u16string title_;  // with Persian letters, when asked
   std::u16string tag_;

@@ -1,8 +1,9 @@
 #include "core/wordpress.h"
 
-#include <array>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
-#include <unordered_set>
 
 #include "core/wordpress_letters.h"
 
@@ -242,28 +243,40 @@ std::string UriEncode(const std::u32string& points, bool& cut) {
   return out;
 }
 
-// What WordPress does to the encoded slug when saving: spaces and dashes of
-// other kinds become "-", invisible and typographic marks go.
+// What WordPress does to the encoded slug when saving, in its order: these
+// become "-", these go, these (spaces with a width) become "-", and "×"
+// becomes "x".
+constexpr char32_t kDashPoints[] = {0xA0, 0x2013, 0x2014};
+constexpr char32_t kRemovedPoints[] = {
+    0xAD,   0xA1,   0xBF,   0xAB,   0xBB,   0x2039, 0x203A, 0x2018, 0x2019, 0x201C,
+    0x201D, 0x201A, 0x201B, 0x201E, 0x201F, 0x2022, 0xA9,   0xAE,   0xB0,   0x2026,
+    0x2122, 0xB4,   0x2CA,  0x301,  0x341,  0x300,  0x304,  0x30C,  0x200B, 0x200C,
+    0x200D, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0xFEFF, 0xFFFC};
+constexpr char32_t kWideSpacePoints[] = {0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
+                                         0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F};
+constexpr char32_t kTimesPoint = 0xD7;
+
+template <std::size_t kSize>
+bool IsOneOf(const char32_t (&points)[kSize], char32_t point) {
+  return std::find(std::begin(points), std::end(points), point) != std::end(points);
+}
+
+std::string Encoded(char32_t point) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string bytes, encoded;
+  AppendUtf8(bytes, point);
+  for (unsigned char byte : bytes) encoded.append({'%', kHex[byte >> 4], kHex[byte & 0xF]});
+  return encoded;
+}
+
 void SaveContext(std::string& slug) {
-  for (const char* dash : {"%c2%a0", "%e2%80%93", "%e2%80%94", "&nbsp;", "&#160;", "&ndash;",
-                           "&#8211;", "&mdash;", "&#8212;", "/"}) {
-    ReplaceAll(slug, dash, "-");
+  for (char32_t point : kDashPoints) ReplaceAll(slug, Encoded(point), "-");
+  for (const char* entity : {"&nbsp;", "&#160;", "&ndash;", "&#8211;", "&mdash;", "&#8212;", "/"}) {
+    ReplaceAll(slug, entity, "-");
   }
-  for (const char* gone :
-       {"%c2%ad",    "%c2%a1",    "%c2%bf",    "%c2%ab",    "%c2%bb",    "%e2%80%b9", "%e2%80%ba",
-        "%e2%80%98", "%e2%80%99", "%e2%80%9c", "%e2%80%9d", "%e2%80%9a", "%e2%80%9b", "%e2%80%9e",
-        "%e2%80%9f", "%e2%80%a2", "%c2%a9",    "%c2%ae",    "%c2%b0",    "%e2%80%a6", "%e2%84%a2",
-        "%c2%b4",    "%cb%8a",    "%cc%81",    "%cd%81",    "%cc%80",    "%cc%84",    "%cc%8c",
-        "%e2%80%8b", "%e2%80%8c", "%e2%80%8d", "%e2%80%8e", "%e2%80%8f", "%e2%80%aa", "%e2%80%ab",
-        "%e2%80%ac", "%e2%80%ad", "%e2%80%ae", "%ef%bb%bf", "%ef%bf%bc"}) {
-    ReplaceAll(slug, gone, "");
-  }
-  for (const char* space : {"%e2%80%80", "%e2%80%81", "%e2%80%82", "%e2%80%83", "%e2%80%84",
-                            "%e2%80%85", "%e2%80%86", "%e2%80%87", "%e2%80%88", "%e2%80%89",
-                            "%e2%80%8a", "%e2%80%a8", "%e2%80%a9", "%e2%80%af"}) {
-    ReplaceAll(slug, space, "-");
-  }
-  ReplaceAll(slug, "%c3%97", "x");
+  for (char32_t point : kRemovedPoints) ReplaceAll(slug, Encoded(point), "");
+  for (char32_t point : kWideSpacePoints) ReplaceAll(slug, Encoded(point), "-");
+  ReplaceAll(slug, Encoded(kTimesPoint), "x");
 }
 
 // Entities ("&" to the next ";" on the line) go, then everything but
@@ -345,50 +358,285 @@ std::u16string CleanText(std::u16string_view text) {
   return folded;
 }
 
-std::size_t CharacterCount(std::u16string_view text) {
-  std::size_t count = 0;
-  ForEachPoint(text, [&](char32_t) { ++count; });
-  return count;
-}
-
-bool Fits(std::u16string_view name) {
-  return CharacterCount(name) <= kWordPressNameCharacters && !SlugOf(name).cut;
-}
-
-std::u16string Joined(std::u16string_view keyword, std::u16string_view title) {
-  std::u16string name(keyword);
-  if (!name.empty() && !title.empty()) name.push_back(u' ');
-  name.append(title);
-  return name;
-}
-
-// Where the title may be cut: after each word that gives a slug something
-// (a letter or digit), so a cut title never ends in a lone mark.
-std::vector<std::size_t> WordEnds(std::u16string_view title) {
-  std::vector<std::size_t> ends;
-  for (std::size_t start = 0; start < title.size();) {
-    std::size_t end = title.find(u' ', start);
-    if (end == std::u16string_view::npos) end = title.size();
-    if (!SlugOf(title.substr(start, end - start)).text.empty()) ends.push_back(end);
-    start = end + 1;
+// The slug piece of one code point of a clean text (no "<", "&", "%" with
+// two hex digits), before runs of "-" are folded; returns the bytes it takes
+// in the encoding WordPress cuts at 200. A clean text's slug is its pieces
+// in order, unless it holds "---" and two hex digits and "---", which
+// WordPress turns into an escaped octet.
+std::size_t AppendSlugPiece(std::string& piece, char32_t point) {
+  const auto ascii = [&](char c) {
+    c = AsciiLower(c);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+      piece.push_back(c);
+    } else if (c == ' ' || c == '.' || c == '/') {
+      piece.push_back('-');
+    }
+  };
+  if (point < 0x80) {
+    if (point == '%' || point == 0) return 0;
+    ascii(static_cast<char>(point));
+    return 1;
   }
-  return ends;
+  if (const char* plain = wordpress::WithoutAccent(point)) {
+    std::size_t bytes = 0;
+    for (; plain[bytes] != '\0'; ++bytes) ascii(plain[bytes]);
+    return bytes;
+  }
+  std::u32string lower;
+  wordpress::AppendLowerCase(lower, point);
+  const std::string encoded = Encoded(lower[0]);
+  if (IsOneOf(kDashPoints, lower[0]) || IsOneOf(kWideSpacePoints, lower[0])) {
+    piece.push_back('-');
+  } else if (lower[0] == kTimesPoint) {
+    piece.push_back('x');
+  } else if (!IsOneOf(kRemovedPoints, lower[0])) {
+    piece.append(encoded);
+  }
+  return encoded.size();
+}
+
+bool MayHoldAnOctet(std::u16string_view text) { return text.find(u"---") != text.npos; }
+
+// Appends a piece to a slug, one "-" at a time and none first.
+void AppendFolded(std::string& slug, std::string_view piece) {
+  for (char c : piece) {
+    if (c != '-' || (!slug.empty() && slug.back() != '-')) slug.push_back(c);
+  }
+}
+
+std::size_t TrimmedLength(std::string_view slug) {
+  return !slug.empty() && slug.back() == '-' ? slug.size() - 1 : slug.size();
+}
+
+// Polynomial hashes of slugs (mod 2^64), so that a tag's slug need not be
+// written out to be looked up.
+constexpr std::uint64_t kHashBase = 1'000'003;
+
+std::uint64_t HashOf(std::string_view bytes, std::uint64_t hash = 0) {
+  for (unsigned char byte : bytes) hash = hash * kHashBase + byte;
+  return hash;
 }
 
 // Persian punctuation, which slugs keep.
 constexpr std::u16string_view kPersianMarks = u"\u060C\u061B\u061F\u066B\u06D4";
 
-// A cut title without the marks its last word ends in ("،", ":", "(" ...).
-std::u16string_view WithoutTrailingMarks(std::u16string_view title) {
-  while (!title.empty() && !(title.back() >= 0xDC00 && title.back() <= 0xDFFF) &&
-         (kPersianMarks.find(title.back()) != std::u16string_view::npos ||
-          SlugOf(title.substr(title.size() - 1)).text.empty())) {
-    title.remove_suffix(1);
+}  // namespace
+
+struct WordPressProfile::State {
+  struct Keyword {
+    std::u16string text;  // clean
+    bool changed;         // by cleaning
+    bool exact;           // its pieces give its slug
+    std::size_t cost, characters;
+    std::string slug;  // folded, no "-" at the ends
+    std::uint64_t hash;
+  };
+  struct NameRef {
+    std::size_t keyword, titleLength, slugLength;
+  };
+  struct Slot {
+    std::uint64_t hash;
+    std::uint32_t generation;
+    std::uint32_t name;
+  };
+
+  std::vector<Keyword> keywords;
+  // The title of the last Apply, and at each code unit boundary: the
+  // encoded bytes and characters before it, the length of its folded slug
+  // without a last "-", and whether the code point that ends there gives the
+  // slug nothing but "-".
+  std::u16string title;
+  bool titleChanged = false, titleExact = true;
+  std::vector<std::size_t> cost, characters, slugLength;
+  std::vector<char> bare;
+  std::string slug;
+  std::vector<std::uint64_t> hashes, powers;
+  std::vector<std::size_t> wordEnds;
+  // The names, and a table of their slugs by hash.
+  std::vector<NameRef> names;
+  std::vector<std::string> exactSlugs;  // per name: its slug when worked out whole
+  std::vector<Slot> slots;
+  std::uint32_t generation = 0;
+  std::size_t shortened = 0, leftOut = 0, changed = 0;
+
+  void Prepare(std::u16string_view raw);
+  bool Fits(const Keyword& keyword, std::size_t titleLength) const;
+  std::u16string Name(std::size_t keyword, std::size_t titleLength) const;
+  std::string SlugText(std::size_t name) const;
+  std::uint64_t Power(std::size_t exponent);
+  bool Insert(std::uint64_t hash, std::size_t name);
+  std::size_t CutPoint(std::size_t end) const;
+  void Add(std::size_t keyword);
+};
+
+void WordPressProfile::State::Prepare(std::u16string_view raw) {
+  title = CleanText(raw);
+  titleChanged = title != raw;
+  titleExact = !MayHoldAnOctet(title);
+  const std::size_t size = title.size() + 1;
+  cost.assign(size, 0);
+  characters.assign(size, 0);
+  slugLength.assign(size, 0);
+  bare.assign(size, 1);
+  slug.clear();
+  wordEnds.clear();
+  std::string piece;
+  bool wordHasSlug = false;
+  for (std::size_t i = 0; i < title.size();) {
+    char32_t point = title[i];
+    std::size_t next = i + 1;
+    if (point >= 0xD800 && point <= 0xDBFF) {  // clean text has only whole pairs
+      point = 0x10000 + ((point - 0xD800) << 10) + (title[next++] - 0xDC00);
+      cost[i + 1] = cost[i], characters[i + 1] = characters[i];
+      slugLength[i + 1] = slugLength[i];
+    }
+    if (point == u' ' && wordHasSlug) wordEnds.push_back(i);
+    if (point == u' ') wordHasSlug = false;
+    piece.clear();
+    cost[next] = cost[i] + AppendSlugPiece(piece, point);
+    characters[next] = characters[i] + 1;
+    AppendFolded(slug, piece);
+    slugLength[next] = TrimmedLength(slug);
+    bare[next] = piece.find_first_not_of('-') == std::string::npos;
+    wordHasSlug |= !bare[next];
+    i = next;
   }
-  return title;
+  if (wordHasSlug) wordEnds.push_back(title.size());
+  hashes.assign(slug.size() + 1, 0);
+  for (std::size_t k = 0; k < slug.size(); ++k) {
+    hashes[k + 1] = hashes[k] * kHashBase + static_cast<unsigned char>(slug[k]);
+  }
 }
 
-}  // namespace
+bool WordPressProfile::State::Fits(const Keyword& keyword, std::size_t titleLength) const {
+  const std::size_t space = !keyword.text.empty() && titleLength > 0 ? 1 : 0;
+  return keyword.cost + space + cost[titleLength] <= kWordPressSlugBytes &&
+         keyword.characters + space + characters[titleLength] <= kWordPressNameCharacters;
+}
+
+std::u16string WordPressProfile::State::Name(std::size_t keyword, std::size_t titleLength) const {
+  std::u16string name = keywords[keyword].text;
+  if (!name.empty() && titleLength > 0) name.push_back(u' ');
+  name.append(title, 0, titleLength);
+  return name;
+}
+
+std::string WordPressProfile::State::SlugText(std::size_t name) const {
+  if (!exactSlugs[name].empty()) return exactSlugs[name];
+  const NameRef& ref = names[name];
+  std::string text = keywords[ref.keyword].slug;
+  if (!text.empty() && ref.slugLength > 0) text.push_back('-');
+  text.append(slug, 0, ref.slugLength);
+  return text;
+}
+
+std::uint64_t WordPressProfile::State::Power(std::size_t exponent) {
+  if (powers.empty()) powers.push_back(1);
+  while (powers.size() <= exponent) powers.push_back(powers.back() * kHashBase);
+  return powers[exponent];
+}
+
+// Takes the name's slug into the table unless an earlier name has it.
+bool WordPressProfile::State::Insert(std::uint64_t hash, std::size_t name) {
+  if (slots.size() < 2 * names.size() + 16) {
+    // Grown, and filled again with this title's names.
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{0, 0, 0});
+    ++generation;
+    for (const Slot& slot : old) {
+      if (slot.generation == generation - 1) {
+        std::size_t at = slot.hash & (slots.size() - 1);
+        while (slots[at].generation == generation) at = (at + 1) & (slots.size() - 1);
+        slots[at] = {slot.hash, generation, slot.name};
+      }
+    }
+  }
+  for (std::size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
+    Slot& slot = slots[at];
+    if (slot.generation != generation) {
+      slot = {hash, generation, static_cast<std::uint32_t>(name)};
+      return true;
+    }
+    if (slot.hash == hash && SlugText(slot.name) == SlugText(name)) return false;
+  }
+}
+
+// Where the title is cut after the word that ends at `end`: without the
+// marks the word ends in.
+std::size_t WordPressProfile::State::CutPoint(std::size_t end) const {
+  while (end > 0 && !(title[end - 1] >= 0xDC00 && title[end - 1] <= 0xDFFF) &&
+         (kPersianMarks.find(title[end - 1]) != std::u16string_view::npos || bare[end])) {
+    --end;
+  }
+  return end;
+}
+
+void WordPressProfile::State::Add(std::size_t index) {
+  const Keyword& keyword = keywords[index];
+  const bool exact = keyword.exact && titleExact;
+  // Whether the name with this much of the title fits.
+  const auto fits = [&](std::size_t length) {
+    if (exact) return Fits(keyword, length);
+    const std::u16string name = Name(index, length);
+    std::size_t count = 0;
+    ForEachPoint(name, [&](char32_t) { ++count; });
+    return count <= kWordPressNameCharacters && !SlugOf(name).cut;
+  };
+  std::size_t length = title.size();
+  const bool shorten = !fits(length);
+  if (shorten) {
+    // The longest start of the title that fits; the shorter, the better it fits.
+    std::size_t low = 0, high = wordEnds.size();
+    while (low < high) {
+      const std::size_t middle = (low + high) / 2;
+      if (fits(wordEnds[middle])) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    if (low == 0) {
+      ++leftOut;
+      return;
+    }
+    length = CutPoint(wordEnds[low - 1]);
+  }
+  const std::size_t name = names.size();
+  names.push_back({index, length, slugLength[length]});
+  std::uint64_t hash = 0;
+  if (exact) {
+    exactSlugs.emplace_back();
+    const std::size_t titleSlug = slugLength[length];
+    if (keyword.slug.empty()) {
+      hash = hashes[titleSlug];
+    } else if (titleSlug == 0) {
+      hash = keyword.hash;
+    } else {
+      hash = (keyword.hash * kHashBase + '-') * Power(titleSlug) + hashes[titleSlug];
+    }
+  } else {
+    exactSlugs.push_back(SlugOf(Name(index, length)).text);
+    hash = HashOf(exactSlugs.back());
+  }
+  // An empty slug is the term's id to WordPress: such names meet by name.
+  const bool emptySlug =
+      exact ? keyword.slug.empty() && slugLength[length] == 0 : exactSlugs.back().empty();
+  if (emptySlug) {
+    exactSlugs.back() = '\0' + Utf8Of(Name(index, length));
+    hash = HashOf(exactSlugs.back());
+  }
+  if ((keyword.text.empty() && length == 0) || !Insert(hash, name)) {
+    names.pop_back();
+    exactSlugs.pop_back();
+    ++leftOut;
+    return;
+  }
+  if (shorten) {
+    ++shortened;
+  } else if (keyword.changed || titleChanged || keyword.text.empty() || title.empty()) {
+    ++changed;
+  }
+}
 
 WordPressSlug SlugOf(std::u16string_view name) {
   // remove_accents, then sanitize_title_with_dashes.
@@ -413,53 +661,66 @@ WordPressSlug SlugOf(std::u16string_view name) {
   return slug;
 }
 
-WordPressTags ForWordPress(std::span<const Tag> tags, std::u16string_view title) {
-  WordPressTags result;
-  const std::u16string cleanTitle = CleanText(title);
-  std::vector<std::size_t> wordEnds;  // worked out for the first tag that needs them
-  bool wordEndsFound = false;
-  std::unordered_set<std::string> slugs;
-  std::u16string plain;
+WordPressProfile::WordPressProfile(std::span<const Tag> tags) : state_(new State) {
+  state_->keywords.reserve(tags.size());
   for (const Tag& tag : tags) {
-    const std::u16string keyword = CleanText(tag.keyword);
-    std::u16string name = Joined(keyword, cleanTitle);
-    WordPressSlug slug = SlugOf(name);
-    const bool shortened = slug.cut || CharacterCount(name) > kWordPressNameCharacters;
-    if (shortened) {
-      if (!wordEndsFound) wordEnds = WordEnds(cleanTitle), wordEndsFound = true;
-      // The longest start of the title that fits; the shorter, the better it fits.
-      std::size_t low = 0, high = wordEnds.size();
-      while (low < high) {
-        const std::size_t middle = (low + high) / 2;
-        if (Fits(Joined(keyword, std::u16string_view(cleanTitle).substr(0, wordEnds[middle])))) {
-          low = middle + 1;
-        } else {
-          high = middle;
-        }
-      }
-      if (low == 0) {
-        ++result.leftOut;
-        continue;
-      }
-      name = Joined(keyword, WithoutTrailingMarks(
-                                 std::u16string_view(cleanTitle).substr(0, wordEnds[low - 1])));
-      slug = SlugOf(name);
-    }
-    // An empty slug is the term's id to WordPress: such names meet by name.
-    if (slug.text.empty()) slug.text = '\0' + Utf8Of(name);
-    if (name.empty() || !slugs.insert(std::move(slug.text)).second) {
-      ++result.leftOut;
-      continue;
-    }
-    if (shortened) {
-      ++result.shortened;
-    } else {
-      plain.clear();
-      WriteTag(tag, title, [&](std::u16string_view piece) { plain.append(piece); });
-      if (plain != name) ++result.changed;
-    }
-    result.names.push_back(std::move(name));
+    State::Keyword keyword;
+    keyword.text = CleanText(tag.keyword);
+    keyword.changed = keyword.text != tag.keyword;
+    keyword.exact = !MayHoldAnOctet(keyword.text);
+    keyword.cost = 0;
+    keyword.characters = 0;
+    std::string piece;
+    ForEachPoint(keyword.text, [&](char32_t point) {
+      piece.clear();
+      keyword.cost += AppendSlugPiece(piece, point);
+      ++keyword.characters;
+      AppendFolded(keyword.slug, piece);
+    });
+    keyword.slug.resize(TrimmedLength(keyword.slug));
+    keyword.hash = HashOf(keyword.slug);
+    state_->keywords.push_back(std::move(keyword));
   }
+}
+
+WordPressProfile::~WordPressProfile() = default;
+
+void WordPressProfile::Apply(std::u16string_view title) {
+  State& state = *state_;
+  state.Prepare(title);
+  state.names.clear();
+  state.exactSlugs.clear();
+  state.shortened = state.leftOut = state.changed = 0;
+  ++state.generation;  // an empty table
+  for (std::size_t i = 0; i < state.keywords.size(); ++i) state.Add(i);
+}
+
+std::size_t WordPressProfile::size() const { return state_->names.size(); }
+
+std::u16string_view WordPressProfile::KeywordOf(std::size_t i) const {
+  return state_->keywords[state_->names[i].keyword].text;
+}
+
+std::u16string_view WordPressProfile::TitleOf(std::size_t i) const {
+  return std::u16string_view(state_->title).substr(0, state_->names[i].titleLength);
+}
+
+std::u16string WordPressProfile::Name(std::size_t i) const {
+  return state_->Name(state_->names[i].keyword, state_->names[i].titleLength);
+}
+
+std::size_t WordPressProfile::shortened() const { return state_->shortened; }
+std::size_t WordPressProfile::leftOut() const { return state_->leftOut; }
+std::size_t WordPressProfile::changed() const { return state_->changed; }
+
+WordPressTags ForWordPress(std::span<const Tag> tags, std::u16string_view title) {
+  WordPressProfile profile(tags);
+  profile.Apply(title);
+  WordPressTags result;
+  for (std::size_t i = 0; i < profile.size(); ++i) result.names.push_back(profile.Name(i));
+  result.shortened = profile.shortened();
+  result.leftOut = profile.leftOut();
+  result.changed = profile.changed();
   return result;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,16 +36,8 @@ struct WordPressSlug {
 };
 WordPressSlug SlugOf(std::u16string_view name);
 
-// The tags of one title as WordPress will keep them, and what it took.
-struct WordPressTags {
-  std::vector<std::u16string> names;  // in the order of the tag text
-  std::size_t shortened = 0;          // the title cut after a word so that the tag fits
-  std::size_t leftOut = 0;            // too long even so, empty, or an earlier tag again
-  std::size_t changed = 0;            // kept whole but with spaces, commas or characters changed
-};
-
-// The WordPress profile of these tags for one title: each tag's name is its
-// keyword, a space and the title, with
+// The WordPress profile of a list of tags, title after title: each tag's
+// name is its keyword, a space and the title, with
 // - runs of spaces, tabs and line breaks folded to one space, none at the ends;
 // - "," written as the Persian comma "،", and "٬" (the Persian tag box's
 //   delimiter) left out;
@@ -57,16 +50,59 @@ struct WordPressTags {
 // - a tag whose slug an earlier tag already has (the same tag to WordPress:
 //   it differs only in letter case, accents or invisible characters) left
 //   out.
-WordPressTags ForWordPress(std::span<const Tag> tags, std::u16string_view title);
+// The keywords are prepared once; each title then costs little more than
+// writing its tags.
+class WordPressProfile {
+ public:
+  explicit WordPressProfile(std::span<const Tag> tags);
+  ~WordPressProfile();
+  WordPressProfile(const WordPressProfile&) = delete;
+  WordPressProfile& operator=(const WordPressProfile&) = delete;
 
-// Writes the tag text of the profile's names through write(piece): each name
-// followed by ",".
+  // Works out the names for one title; they stand until the next call.
+  void Apply(std::u16string_view title);
+
+  std::size_t size() const;
+  // Name i is its keyword, a space when both parts are there, and its title.
+  std::u16string_view KeywordOf(std::size_t i) const;
+  std::u16string_view TitleOf(std::size_t i) const;
+  std::u16string Name(std::size_t i) const;
+
+  std::size_t shortened() const;  // the title cut after a word so that the tag fits
+  std::size_t leftOut() const;    // too long even so, empty, or an earlier tag again
+  std::size_t changed() const;    // kept whole but with spaces, commas or characters changed
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Writes name i through write(piece).
 template <typename Write>
-void WriteWordPressText(std::span<const std::u16string> names, Write&& write) {
-  for (const std::u16string& name : names) {
-    write(std::u16string_view(name));
+void WriteWordPressName(const WordPressProfile& profile, std::size_t i, Write&& write) {
+  const std::u16string_view keyword = profile.KeywordOf(i), title = profile.TitleOf(i);
+  write(keyword);
+  if (!keyword.empty() && !title.empty()) write(std::u16string_view(u" "));
+  write(title);
+}
+
+// Writes the tag text of the profile's first `count` names through
+// write(piece): each name followed by ",".
+template <typename Write>
+void WriteWordPressText(const WordPressProfile& profile, std::size_t count, Write&& write) {
+  for (std::size_t i = 0; i < count; ++i) {
+    WriteWordPressName(profile, i, write);
     write(kWordPressSeparator);
   }
 }
+
+// The profile's result for one title, as whole strings.
+struct WordPressTags {
+  std::vector<std::u16string> names;  // in the order of the tag text
+  std::size_t shortened = 0;
+  std::size_t leftOut = 0;
+  std::size_t changed = 0;
+};
+WordPressTags ForWordPress(std::span<const Tag> tags, std::u16string_view title);
 
 }  // namespace lumora

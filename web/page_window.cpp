@@ -79,13 +79,14 @@ class PageFrontEnd final : public lumora::FrontEnd {
       }
       lumora::UsePersianLetters(title);
     }
-    const lumora::WordPressTags result = lumora::ForWordPress(tags, title);
+    lumora::WordPressProfile profile(tags);
+    profile.Apply(title);
     std::u16string written;
-    lumora::WriteWordPressText(result.names,
+    lumora::WriteWordPressText(profile, profile.size(),
                                [&](std::u16string_view piece) { written.append(piece); });
     PageSetOutput(written.data(), static_cast<int>(written.size()),
-                  static_cast<int>(result.names.size()),
-                  static_cast<int>(result.changed + result.shortened + result.leftOut));
+                  static_cast<int>(profile.size()),
+                  static_cast<int>(profile.changed() + profile.shortened() + profile.leftOut()));
   }
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,6 +147,106 @@ TEST(WordPressProfile, KeepsEveryBuiltInTagThatFitsForAShortTitle) {
   }
   EXPECT_LT(fitting, tags.size());
   for (const std::u16string& name : result.names) EXPECT_FALSE(SlugOf(name).cut);
+}
+
+// The profile's rules written plainly over SlugOf, for texts that need no
+// cleaning: the prepared profile must give the same names.
+WordPressTags PlainProfile(std::span<const Tag> tags, std::u16string_view title) {
+  const auto fits = [](std::u16string_view name) {
+    std::size_t characters = 0;
+    for (char16_t unit : name) characters += unit < 0xDC00 || unit > 0xDFFF;
+    return characters <= 200 && !SlugOf(name).cut;
+  };
+  const auto join = [](std::u16string_view keyword, std::u16string_view part) {
+    std::u16string name(keyword);
+    if (!name.empty() && !part.empty()) name += u' ';
+    return name + std::u16string(part);
+  };
+  std::vector<std::size_t> wordEnds;  // after words a slug keeps something of
+  for (std::size_t start = 0; start <= title.size();) {
+    std::size_t end = std::min(title.find(u' ', start), title.size());
+    if (!SlugOf(title.substr(start, end - start)).text.empty()) wordEnds.push_back(end);
+    start = end + 1;
+  }
+  WordPressTags result;
+  std::set<std::string> slugs;
+  for (const Tag& tag : tags) {
+    std::u16string name = join(tag.keyword, title);
+    const bool shortened = !fits(name);
+    if (shortened) {
+      std::size_t end = 0;
+      for (std::size_t wordEnd : wordEnds) {
+        if (fits(join(tag.keyword, title.substr(0, wordEnd)))) end = wordEnd;
+      }
+      if (end == 0) {
+        ++result.leftOut;
+        continue;
+      }
+      while (end > 0 && !(title[end - 1] >= 0xDC00 && title[end - 1] <= 0xDFFF) &&
+             (std::u16string_view(u"\u060C\u061B\u061F\u066B\u06D4").find(title[end - 1]) !=
+                  std::u16string_view::npos ||
+              SlugOf(title.substr(end - 1, 1)).text.empty())) {
+        --end;
+      }
+      name = join(tag.keyword, title.substr(0, end));
+    }
+    std::string slug = SlugOf(name).text;
+    if (slug.empty()) slug = "empty " + std::string(name.begin(), name.end());
+    if (name.empty() || !slugs.insert(slug).second) {
+      ++result.leftOut;
+      continue;
+    }
+    result.shortened += shortened;
+    result.names.push_back(name);
+  }
+  return result;
+}
+
+TEST(WordPressProfile, GivesWhatItsRulesGiveOverRandomTitles) {
+  // Texts the profile does not clean: single spaces, no "&", "<", ">", ",".
+  constexpr std::u16string_view kPool =
+      u"\u0627\u0628\u067E\u062A\u0646\u0648\u0647\u06CC\u064A\u06A9\u200C\u060C\u061F"
+      u"\u06F1\u06F2abcXYZ019\u00C9\u00E6\u0130\u03A3-._:()!?'\"/%\u00A0\u2013\u00AB\u00D7";
+  constexpr std::u16string_view kPieces[] = {u"\U0001F600", u"---ab---", u"--",
+                                             u"\u0641\u062A\u0648\u0634\u0627\u067E"};
+  std::mt19937 random(15);
+  const auto text = [&](std::size_t most) {
+    std::u16string made;
+    const std::size_t length = random() % most;
+    for (std::size_t k = 0; k < length; ++k) {
+      if (random() % 8 == 0 && !made.empty() && made.back() != u' ') {
+        made += u' ';
+      } else if (random() % 20 == 0) {
+        made += kPieces[random() % std::size(kPieces)];
+      } else {
+        made += kPool[random() % kPool.size()];
+      }
+    }
+    while (!made.empty() && made.back() == u' ') made.pop_back();
+    // No "%" before two hex digits: WordPress takes those out of names.
+    const auto hex = [](char16_t unit) { return unit < 0x80 && std::isxdigit(unit); };
+    for (std::size_t at = made.find(u'%'); at != std::u16string::npos; at = made.find(u'%', at)) {
+      if (at + 2 < made.size() && hex(made[at + 1]) && hex(made[at + 2])) {
+        made[at] = u'!';
+      } else {
+        ++at;
+      }
+    }
+    return made;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::u16string> keywords;
+    for (int k = 0; k < 12; ++k) keywords.push_back(text(k % 3 == 0 ? 40 : 12));
+    keywords.push_back(keywords[0]);  // a repeat
+    std::vector<Tag> tags;
+    for (const std::u16string& keyword : keywords) tags.push_back({0, keyword});
+    const std::u16string title = text(round % 2 ? 90 : 30);
+    const WordPressTags expected = PlainProfile(tags, title);
+    const WordPressTags got = ForWordPress(tags, title);
+    ASSERT_EQ(got.names, expected.names) << "round " << round;
+    ASSERT_EQ(got.shortened, expected.shortened) << "round " << round;
+    ASSERT_EQ(got.leftOut, expected.leftOut) << "round " << round;
+  }
 }
 
 struct SlugCase {
