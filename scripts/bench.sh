@@ -7,15 +7,17 @@ source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
-  "${LUMORA_WEB_PACKAGES[@]}" python3 time binutils-mingw-w64-i686
+  "${LUMORA_WEB_PACKAGES[@]}" "${LUMORA_WORDPRESS_PACKAGES[@]}" python3 time \
+  binutils-mingw-w64-i686
 lumora_need_node
+lumora_need_wordpress_config
 # The Wine figures are taken on a virtual display of their own.
 [ -n "${LUMORA_VIRTUAL_DISPLAY:-}" ] || exec "${LUMORA_XVFB[@]}" env LUMORA_VIRTUAL_DISPLAY=1 "$0" "$@"
 jobs=$(nproc)
 
 cmake -S . -B build/bench-linux -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF \
   -DLUMORA_BENCHMARKS=ON >/dev/null
-cmake --build build/bench-linux -j"$jobs" --target core_bench >/dev/null
+cmake --build build/bench-linux -j"$jobs" --target core_bench wordpress_bench >/dev/null
 
 echo "== scale: the core at a 40- and a 32,767-character title, every row"
 small=$(build/bench-linux/bench/core_bench --scale 40)
@@ -33,7 +35,18 @@ PY
 
 echo "== lumora-tags in batch mode, against copying the bytes it writes"
 cmake --build build/bench-linux -j"$jobs" --target lumora-tags >/dev/null
-python3 bench/batch_bench.py build/bench-linux/lumora-tags
+python3 bench/batch_bench.py build/bench-linux/lumora-tags tests/wordpress/titles.txt
+
+echo "== WordPress: the tags the profile keeps, and both texts posted into a real site"
+build/bench-linux/bench/wordpress_bench tests/wordpress/titles.txt
+site=$LUMORA_ROOT/build/bench-wordpress
+trap 'bash tests/wordpress/site.sh stop "$site"; lumora_stop' EXIT
+bash tests/wordpress/site.sh start "$site"
+for target in wordpress plain; do
+  LUMORA_WP_SITE=$site php tests/wordpress/round_trip.php build/bench-linux/lumora-tags \
+    tests/wordpress/titles.txt "$target" 2>/dev/null || true
+done
+bash tests/wordpress/site.sh stop "$site"
 
 echo "== the page in Chromium"
 cmake --preset web >/dev/null
@@ -71,7 +84,6 @@ done
 
 echo "== under Wine: the Add click and start-up"
 export WINEPREFIX=$LUMORA_ROOT/build/wineprefix-bench
-trap lumora_stop EXIT
 lumora_start_wine fresh
 lumora_use_virtual_desktop
 "$WINE64" build/win64/bench/add_click_bench.exe

@@ -44,6 +44,7 @@ foreach (get_posts(['numberposts' => -1, 'post_status' => 'any', 'fields' => 'id
 }
 
 $wrong_posts = 0;
+$refused = 0;
 $foreign = 0;
 $missing = 0;
 $given = 0;
@@ -58,6 +59,7 @@ foreach ($texts as $i => $text) {
     if (is_wp_error($result)) {
         fwrite(STDERR, "post $i: WordPress refused the tags: " . $result->get_error_message() . "\n");
         $wrong_posts++;
+        $refused++;
         continue;
     }
     // The tags Lumora meant, as WordPress folds them (spaces, case).
@@ -82,6 +84,6 @@ foreach ($texts as $i => $text) {
         }
     }
 }
-printf("%s: %d posts, %d tags given; %d posts wrong, %d tags not given, %d given tags missing (%.1f s)\n",
-       $target, count($texts), $given, $wrong_posts, $foreign, $missing, microtime(true) - $started);
+printf("%s: %d posts, %d tags given; %d posts wrong (%d refused whole by WordPress), %d tags not given, %d given tags missing (%.1f s)\n",
+       $target, count($texts), $given, $wrong_posts, $refused, $foreign, $missing, microtime(true) - $started);
 exit($target === 'wordpress' && $wrong_posts ? 1 : 0);
