@@ -1,6 +1,6 @@
 // libFuzzer target: random templates, titles, separators and selections
-// through the tag text builder and the Add command, checking what must
-// always hold.
+// through the tag text builder, the WordPress profile and the Add command,
+// checking what must always hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "core/catalogue.h"
 #include "core/tag_list.h"
 #include "core/texts.h"
+#include "core/wordpress.h"
 
 namespace {
 
@@ -75,6 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool trimmed = !expected.empty() && expected.back() == u'+';
   Check(block.size() == expected.size() - (trimmed ? 1 : 0));
   Check(expected.starts_with(block));
+
+  // The WordPress profile: every name fits WordPress whole, has a slug of
+  // its own, and holds nothing WordPress would rewrite or split at; every
+  // tag is a name or counted as left out.
+  const lumora::WordPressTags wordPress = lumora::ForWordPress(items, window.title);
+  Check(wordPress.names.size() + wordPress.leftOut == items.size());
+  std::set<std::string> slugs;
+  for (const std::u16string& name : wordPress.names) {
+    const lumora::WordPressSlug slug = lumora::SlugOf(name);
+    Check(!slug.cut && name.size() <= 2 * lumora::kWordPressNameCharacters);
+    Check(slug.text.empty() || slugs.insert(slug.text).second);
+    Check(name.find_first_of(u",&<>\u066C\t\n\r") == std::u16string::npos);
+    Check(!name.starts_with(u' ') && !name.ends_with(u' ') && name.find(u"  ") == name.npos);
+  }
 
   // The command: a message or the tags of the selected rows, nothing fused.
   window.output = u"old";
