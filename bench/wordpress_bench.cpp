@@ -9,32 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/utf8.h"
 #include "core/catalogue.h"
 #include "core/tag_list.h"
 #include "core/wordpress.h"
-
-namespace {
-
-// UTF-8 to UTF-16 for well-formed titles (the file is the project's own).
-std::u16string Decode(const std::string& bytes) {
-  std::u16string text;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) point = (point << 6) | (bytes[i + k] & 0x3F);
-    if (point >= 0x10000) {
-      text += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-      text += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-    } else {
-      text += static_cast<char16_t>(point);
-    }
-    i += length;
-  }
-  return text;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -50,7 +28,7 @@ int main(int argc, char** argv) {
   std::size_t titles = 0, made = 0, apart = 0, fitting = 0, fittingWhole = 0, arrived = 0;
   std::ifstream file(argv[1]);
   for (std::string line; std::getline(file, line);) {
-    const std::u16string title = Decode(line);
+    const std::u16string title = lumora::cli::DecodeUtf8(line).value_or(u"");
     ++titles;
     made += tags.size();
     std::set<std::u16string> slugs;
