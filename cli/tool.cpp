@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
@@ -11,6 +12,8 @@
 #include <set>
 #include <string_view>
 
+#include "cli/http.h"
+#include "cli/publish.h"
 #include "cli/utf8.h"
 #include "core/add_command.h"
 #include "core/catalogue.h"
@@ -27,6 +30,7 @@ namespace {
 // --help at build time): every option is described here and only here.
 constexpr char kUsage[] = R"(Usage: lumora-tags [OPTION]... --title=TEXT --category=LIST
   or:  lumora-tags [OPTION]... --batch[=FILE] --category=LIST
+  or:  lumora-tags --wordpress=URL --user=NAME --post=ID[,ID]... --category=LIST
   or:  lumora-tags --list | --help | --version
 Writes the tag text for a post title from Lumora's keyword templates, as the
 Lumora window does: for every chosen category, its keyword template expanded
@@ -66,6 +70,28 @@ Options:
                           WordPress would take for an earlier one left out;
                           the separator is ","; standard error says how many
                           tags were shortened or left out)
+
+Publishing to a WordPress site (5.6 or later) over its REST API, always with
+the WordPress profile: each post's tags found by slug or made, then the post
+updated once every tag is known (a failure leaves it as it was):
+      --wordpress=URL     the site's address: https://, or http:// to this
+                          machine only (a password never crosses a network
+                          in the clear); certificates are always checked
+      --user=NAME         the WordPress user; the application password
+                          (Users, Profile, Application Passwords) comes from
+                          the environment variable LUMORA_WP_PASSWORD or
+                          --password-file, never from an option's value
+      --password-file=FILE  read the application password from the first
+                          line of FILE
+      --post=ID[,ID]...   the posts to tag; repeat or separate with commas
+                          (with several, a post that fails does not stop
+                          the others)
+      --replace           leave exactly the new tags (default: add them to
+                          the post's tags, which are kept)
+      --dry-run           write the tags each post would get, change nothing
+  Without --title each post's own title is used. Publishing the same tags
+  twice changes nothing. Progress goes to standard error on a terminal.
+
   -h, --help              show this help
   -V, --version           show the version
 
@@ -77,7 +103,11 @@ Exit status:
     least one title failed
  2  a usage error: an unknown option, category, format or letters value, a
     separator of more than one character, a title of more than one line,
-    malformed UTF-8, or a batch file that cannot be read
+    malformed UTF-8, or a batch file that cannot be read; for publishing,
+    no password, or plain http:// to another machine
+ 3  the WordPress site refused or could not be reached (wrong user or
+    password, no such post, not a WordPress site, no connection, a time-out
+    or a certificate): one line says what failed and what to do
 
 Examples:
   Games and films, by English name:
@@ -88,6 +118,10 @@ Examples:
 
   Tags to paste into WordPress's tag box:
     lumora-tags --for=wordpress --all -t "My post"
+
+  Every category's tags onto posts 12 and 13 of a site, by their own titles:
+    LUMORA_WP_PASSWORD='abcd efgh ijkl mnop qrst uvwx' lumora-tags \
+      --wordpress=https://example.com --user=editor --post=12,13 --all
 
   One result a line for a file of titles:
     lumora-tags --batch=titles.txt --category software > tags.txt
@@ -107,11 +141,16 @@ struct Options {
   Format format = Format::Text;
   Letters letters = Letters::BuiltIn;
   Target target = Target::Plain;
+  bool targetGiven = false;
   bool separatorGiven = false;
   bool unique = false;
   std::optional<std::size_t> maxChars;
   bool batch = false;
   std::string batchFile;  // empty: standard input
+  bool publish = false;
+  PublishOptions publishing;
+  std::string passwordFile;
+  bool formatGiven = false;
 };
 
 struct UsageError {
@@ -159,6 +198,12 @@ Value Choice(std::string_view option, std::string_view word,
 constexpr char kShortOptions[] = ":t:s:c:alb::f:um:hV";
 constexpr int kLettersOption = 256;  // long forms only
 constexpr int kForOption = 257;
+constexpr int kWordPressOption = 258;
+constexpr int kUserOption = 259;
+constexpr int kPostOption = 260;
+constexpr int kPasswordFileOption = 261;
+constexpr int kReplaceOption = 262;
+constexpr int kDryRunOption = 263;
 const option kLongOptions[] = {
     {"title", required_argument, nullptr, 't'},
     {"separator", required_argument, nullptr, 's'},
@@ -169,6 +214,12 @@ const option kLongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
     {"letters", required_argument, nullptr, kLettersOption},
     {"for", required_argument, nullptr, kForOption},
+    {"wordpress", required_argument, nullptr, kWordPressOption},
+    {"user", required_argument, nullptr, kUserOption},
+    {"post", required_argument, nullptr, kPostOption},
+    {"password-file", required_argument, nullptr, kPasswordFileOption},
+    {"replace", no_argument, nullptr, kReplaceOption},
+    {"dry-run", no_argument, nullptr, kDryRunOption},
     {"unique", no_argument, nullptr, 'u'},
     {"max-chars", required_argument, nullptr, 'm'},
     {"help", no_argument, nullptr, 'h'},
@@ -221,6 +272,7 @@ void Apply(Options& o, int option, std::string_view value) {
       o.batchFile = value;
       break;
     case 'f':
+      o.formatGiven = true;
       o.format = Choice<Format>(
           "format", value,
           {{"text", Format::Text}, {"lines", Format::Lines}, {"json", Format::Json}});
@@ -229,7 +281,38 @@ void Apply(Options& o, int option, std::string_view value) {
       o.letters = Choice<Letters>("letters", value,
                                   {{"builtin", Letters::BuiltIn}, {"persian", Letters::Persian}});
       break;
+    case kWordPressOption:
+      o.publish = true;
+      o.publishing.site = value;
+      break;
+    case kUserOption:
+      o.publishing.user = value;
+      break;
+    case kPostOption:
+      for (std::size_t start = 0;;) {
+        const std::size_t comma = value.find(',', start);
+        const std::string_view id = value.substr(start, comma - start);
+        long long post = 0;
+        const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), post);
+        if (error != std::errc() || end != id.data() + id.size() || id.empty() || post <= 0) {
+          throw UsageError{"--post takes post ids, whole numbers: '" + Shown(id) + "'"};
+        }
+        o.publishing.posts.push_back(post);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+      }
+      break;
+    case kPasswordFileOption:
+      o.passwordFile = value;
+      break;
+    case kReplaceOption:
+      o.publishing.replace = true;
+      break;
+    case kDryRunOption:
+      o.publishing.dryRun = true;
+      break;
     case kForOption:
+      o.targetGiven = true;
       o.target = Choice<Target>("target", value,
                                 {{"plain", Target::Plain}, {"wordpress", Target::WordPress}});
       break;
@@ -251,6 +334,37 @@ void Apply(Options& o, int option, std::string_view value) {
     case 'V':
       o.action = Action::Version;
       break;
+  }
+}
+
+// What publishing needs, checked before anything is sent.
+void CheckPublishing(Options& options) {
+  if (options.publishing.user.empty()) throw UsageError{"--wordpress needs --user=NAME"};
+  if (options.publishing.posts.empty()) throw UsageError{"--wordpress needs --post=ID"};
+  if (options.batch || options.formatGiven || options.maxChars) {
+    throw UsageError{"--wordpress does not go with --batch, --format or --max-chars"};
+  }
+  if (options.target == Target::Plain && options.targetGiven) {
+    throw UsageError{"--wordpress always writes tags for WordPress: leave out --for=plain"};
+  }
+  options.target = Target::WordPress;
+  if (const std::optional<std::string> refused = RefusedAddress(options.publishing.site)) {
+    throw UsageError{*refused};
+  }
+  if (!options.passwordFile.empty()) {
+    const std::string shown = "'" + Shown(options.passwordFile) + "'";
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        OpenForReading(options.passwordFile, shown), std::fclose);
+    FileInput input(file.get(), shown);
+    std::string line;
+    input.ReadLine(line);
+    if (line.ends_with('\r')) line.pop_back();
+    options.publishing.password = line;
+  } else if (const char* password = std::getenv("LUMORA_WP_PASSWORD")) {
+    options.publishing.password = password;
+  }
+  if (options.publishing.password.empty()) {
+    throw UsageError{"no application password: set LUMORA_WP_PASSWORD or give --password-file"};
   }
 }
 
@@ -282,6 +396,7 @@ Options Parse(const std::vector<std::string>& args) {
         "--for=wordpress separates tags with ',', the one WordPress's tag box "
         "splits on: leave out --separator"};
   }
+  if (options.publish) CheckPublishing(options);
   if (options.batch && options.format == Format::Lines) {
     throw UsageError{"--batch writes one line per title: use --format text or json"};
   }
@@ -370,6 +485,18 @@ class AddCommand {
       std::erase_if(tags_, [&](const Tag& tag) { return !seen.insert(tag.keyword).second; });
     }
     if (options.target == Target::WordPress) wordPress_ = std::make_unique<WordPressProfile>(tags_);
+  }
+
+  // The WordPress profile's tags for a title, or the message of the check
+  // that failed.
+  const WordPressProfile* ForWordPress(const std::u16string& title, std::u16string& message) {
+    CommandLineFrontEnd frontEnd(title, options_.separator, options_.rows);
+    if (!CheckInputs(frontEnd)) {
+      message = *frontEnd.message;
+      return nullptr;
+    }
+    wordPress_->Apply(options_.letters == Letters::Persian ? Written(title) : title);
+    return wordPress_.get();
   }
 
   // Writes one title's result without a final line break, or its message to
@@ -537,6 +664,21 @@ int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
   return status;
 }
 
+// Publishing: each post's title through the Add command's checks and the
+// WordPress profile, then to the site.
+int RunPublish(const Options& options, Output& out, Output& err) {
+  AddCommand command(options);
+  const std::optional<std::u16string> title =
+      options.titleGiven ? std::optional(options.title) : std::nullopt;
+  const std::unique_ptr<Http> http = MakeHttp();
+  return Publish(
+      options.publishing, title,
+      [&](const std::u16string& postTitle, std::u16string& message) {
+        return command.ForWordPress(postTitle, message);
+      },
+      *http, out, err);
+}
+
 void List(Output& out) {
   std::string list;
   for (int index = 0; index < kCategoryCount; ++index) {
@@ -565,6 +707,7 @@ int Act(const Options& options, Input& in, Output& out, Output& err) {
       break;
   }
   if (options.batch) return RunBatch(options, in, out, err);
+  if (options.publish) return RunPublish(options, out, err);
   Writer result(out), messages(err);
   const bool done = AddCommand(options).Run(options.title, result, messages, "");
   if (done) result.Bytes("\n");

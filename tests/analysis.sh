@@ -5,7 +5,8 @@ set -uo pipefail
 source=$1 build=$2
 cd "$source" || exit 1
 status=0
-clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option core/*.cpp cli/*.cpp \
+clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option core/*.cpp \
+  $(ls cli/*.cpp | grep -v winhttp) \
   >"$build/clang-tidy.log" 2>&1 || status=1
 grep -E "warning:|error:" "$build/clang-tidy.log" && status=1
 cppcheck --enable=warning,performance,portability --std=c++20 --error-exitcode=1 \

@@ -33,11 +33,11 @@ _lumora_tags() {
       COMPREPLY=($(compgen -W "$values" -- "$cur"))
       return
       ;;
-    -b | --batch)
+    -b | --batch | --password-file)
       _filedir
       return
       ;;
-    -t | --title | -s | --separator | -m | --max-chars)
+    -t | --title | -s | --separator | -m | --max-chars | --wordpress | --user | --post)
       return
       ;;
   esac

@@ -1,0 +1,40 @@
+// Publishing tags to a WordPress site over its REST API: the post's title
+// (or one given), the WordPress profile of the chosen rows, the tags found or
+// made, then the post updated, once every tag id is known.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/http.h"
+#include "cli/streams.h"
+#include "core/wordpress.h"
+
+namespace lumora::cli {
+
+struct PublishOptions {
+  std::string site;  // the site's address, as given
+  std::string user;
+  std::string password;  // an application password
+  std::vector<long long> posts;
+  bool replace = false;  // leave exactly the new tags
+  bool dryRun = false;   // say what would be sent, change nothing
+};
+
+// The profile's tags for a title, or the message of the check that failed.
+using TagsForTitle =
+    std::function<const WordPressProfile*(const std::u16string& title, std::u16string& message)>;
+
+// Whether an address may carry a password in the clear: http:// only to a
+// loopback host. Gives the reason it may not, or nothing.
+std::optional<std::string> RefusedAddress(const std::string& site);
+
+// Publishes to every post; `title` (when given) stands for each post's own.
+// Returns the exit status: 0 done, 1 a check failed, 3 the site refused or
+// could not be reached (each failure said in one line on `err`).
+int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
+            const TagsForTitle& tagsFor, Http& http, Output& out, Output& err);
+
+}  // namespace lumora::cli
