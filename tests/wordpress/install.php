@@ -12,3 +12,6 @@ if (is_wp_error($result)) {
 }
 update_option('WPLANG', 'fa_IR');
 update_option('permalink_structure', '/%postname%/');
+// An application password of the administrator, for publishing.
+[$password] = WP_Application_Passwords::create_new_application_password(1, ['name' => 'lumora-tests']);
+file_put_contents(getenv('LUMORA_WP_SITE') . '/app-password', $password . "\n");

@@ -1,0 +1,143 @@
+<?php
+/*
+ * lumora-tags publishing to the test site over its REST API, checked with
+ * WordPress's own functions: every case of a table, then what the site
+ * holds. Usage: php publish_test.php LUMORA_TAGS [RUNNER...]
+ * (a runner such as wine64 goes after the program: it is run first).
+ */
+require __DIR__ . '/load.php';
+
+$program = $argv[1];
+$runner = array_slice($argv, 2);
+$site = getenv('LUMORA_WP_SITE');
+$address = 'http://' . trim(file_get_contents("$site/address"));
+$password = trim(file_get_contents("$site/app-password"));
+$failures = 0;
+
+function run(array $args, array $env = []): array {
+    global $program, $runner;
+    $command = array_merge($runner, [$program], $args);
+    $process = proc_open($command, [1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes, null,
+                         array_merge(getenv(), $env));
+    $out = stream_get_contents($pipes[1]);
+    $err = stream_get_contents($pipes[2]);
+    return [proc_close($process), $out, $err];
+}
+
+function check(string $case, bool $holds, string $detail = ''): void {
+    global $failures;
+    if (!$holds) {
+        $failures++;
+        fwrite(STDERR, "FAIL $case" . ($detail === '' ? '' : ": $detail") . "\n");
+    }
+}
+
+// The names the profile gives, from lumora-tags itself (already trusted).
+function profile(string $title, array $rows): array {
+    [$status, $out] = run(array_merge(['--for=wordpress', '--format=json', "--title=$title"], $rows));
+    return $status === 0 ? json_decode($out, true) : [];
+}
+
+function names_of(int $post): array {
+    clean_object_term_cache($post, 'post');
+    $names = array_map(fn($term) => mb_strtolower($term->name), wp_get_post_tags($post));
+    sort($names);
+    return $names;
+}
+
+function folded(array $names): array {
+    $names = array_unique(array_map('mb_strtolower', $names));
+    sort($names);
+    return $names;
+}
+
+function new_post(string $title, array $tags = []): int {
+    $post = wp_insert_post(['post_title' => $title, 'post_status' => 'publish']);
+    if ($tags) wp_set_post_tags($post, $tags);
+    return $post;
+}
+
+function publish(array $args, array $env = null): array {
+    global $address, $password;
+    return run(array_merge(["--wordpress=$address", '--user=admin'], $args),
+               $env ?? ['LUMORA_WP_PASSWORD' => $password]);
+}
+
+function term_count(): int {
+    return (int) wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]);
+}
+
+$long = 'دانلود نرم‌افزار فتوشاپ ۲۰۲۴ برای ویندوز ۱۱ همراه با آموزش نصب کامل';
+
+// Adding keeps the post's own tags; a second time changes nothing.
+$post = new_post($long, ['برچسب قدیمی', 'old tag']);
+[$status, $out, $err] = publish(["--post=$post", '--category=1,2']);
+$expected = folded(array_merge(profile($long, ['--category=1,2']), ['برچسب قدیمی', 'old tag']));
+check('adds, keeping the tags there', $status === 0 && names_of($post) === $expected, "$status $out $err");
+$terms = term_count();
+[$status, $out] = publish(["--post=$post", '--category=1,2']);
+check('twice changes nothing', $status === 0 && str_contains($out, 'already there') &&
+      names_of($post) === $expected && term_count() === $terms, $out);
+
+// --replace leaves exactly the new tags.
+[$status, $out, $err] = publish(["--post=$post", '--category=3', '--replace']);
+check('replace', $status === 0 && names_of($post) === folded(profile($long, ['--category=3'])),
+      "$status $err");
+
+// --dry-run writes what it would send and changes nothing.
+$before = names_of($post);
+$terms = term_count();
+[$status, $out] = publish(["--post=$post", '--all', '--dry-run']);
+$text = implode(',', profile($long, ['--all'])) . ',';
+check('dry run', $status === 0 && $out === "post $post: $text\n" && names_of($post) === $before &&
+      term_count() === $terms, $out);
+
+// A title given stands for the post's own.
+[$status] = publish(["--post=$post", '--category=0', '--replace', '--title=Photoshop 2024']);
+check('given title', $status === 0 && names_of($post) === folded(profile('Photoshop 2024', ['--category=0'])));
+
+// Many posts in one command, every one exact, every category.
+// WordPress keeps "&" in a title as "&amp;": the title is read as shown.
+$titles = ['Adobe Photoshop 2024 v25.1 Multilingual + Portable', 'Tom & Jerry: The Movie',
+           'آموزش جامع برنامه‌نویسی پایتون از صفر تا صد پروژه‌محور همراه با تمرین‌های عملی'];
+$posts = array_map(fn($title) => new_post($title), $titles);
+[$status, $out, $err] = publish(['--post=' . implode(',', $posts), '--all']);
+check('many posts', $status === 0, "$status $err");
+foreach ($posts as $i => $each) {
+    check("many posts: post $i exact", names_of($each) === folded(profile($titles[$i], ['--all'])));
+}
+
+// Failures: exit 3, one line that says what to do, nothing changed.
+$terms = term_count();
+$before = names_of($post);
+$failing = [
+    'wrong password' => [["--post=$post", '--all'], ['LUMORA_WP_PASSWORD' => 'wrong password'],
+                         'refused user'],
+    'missing post' => [['--post=999999', '--all'], null, 'no such post'],
+    'closed port' => [['--wordpress=http://127.0.0.1:9', "--post=$post", '--all'], null,
+                      'cannot connect'],
+    'not WordPress' => [["--wordpress=$address/wp-content/", "--post=$post", '--all'], null,
+                        'not a WordPress site'],
+];
+foreach ($failing as $case => [$args, $env, $says]) {
+    [$status, $out, $err] = publish($args, $env);
+    check($case, $status === 3 && substr_count(trim($err), "\n") === 0 && str_contains($err, $says) &&
+          names_of($post) === $before && term_count() === $terms, "$status $err");
+}
+// With several posts, one that fails does not stop the others.
+$other = new_post('AnyDesk 8.0.8');
+[$status, $out, $err] = publish(["--post=999999,$other", '--category=1']);
+check('goes on after a failed post', $status === 3 && str_contains($err, 'posts failed: 999999') &&
+      names_of($other) === folded(profile('AnyDesk 8.0.8', ['--category=1'])), $err);
+
+// Usage errors send nothing.
+$terms = term_count();
+[$status, , $err] = publish(["--post=$post", '--all'], ['LUMORA_WP_PASSWORD' => '']);
+check('no password', $status === 2 && str_contains($err, 'no application password'), $err);
+[$status, , $err] = run(['--wordpress=http://example.com', '--user=admin', "--post=$post", '--all'],
+                        ['LUMORA_WP_PASSWORD' => $password]);
+check('plain http elsewhere', $status === 2 && str_contains($err, 'https://'), $err);
+check('nothing changed by refusals', names_of($post) === $before && term_count() === $terms);
+
+echo $failures === 0 ? "every publishing case passed\n" : "$failures publishing cases failed\n";
+exit($failures === 0 ? 0 : 1);
