@@ -26,7 +26,7 @@ _lumora_tags() {
       values=$("$1" --help 2>/dev/null |
         awk -v option="$prev" '
           $0 ~ "^ *(-[a-z], )?" option "=" { on = 1 }
-          on && (/^  -/ || /^      --/) && $0 !~ option "=" { on = 0 }
+          on && (/^  -/ || /^      --/ || /^$/) && $0 !~ option "=" { on = 0 }
           on { print }' |
         sed -E 's/^ *(-[a-z], )?--[a-z-]+=[A-Z]+//' | tr '\n' ' ' |
         sed -E 's/\([^)]*\)//g' | tr -s ' ,' '\n' | grep -xE '[a-z]+' | grep -vx or)
