@@ -37,7 +37,7 @@ echo "== lumora-tags in batch mode, against copying the bytes it writes"
 cmake --build build/bench-linux -j"$jobs" --target lumora-tags >/dev/null
 python3 bench/batch_bench.py build/bench-linux/lumora-tags tests/wordpress/titles.txt
 
-echo "== WordPress: the tags the profile keeps, and both texts posted into a real site"
+echo "== WordPress: the tags the profile keeps, both texts posted into a real site, publishing"
 build/bench-linux/bench/wordpress_bench tests/wordpress/titles.txt
 site=$LUMORA_ROOT/build/bench-wordpress
 trap 'bash tests/wordpress/site.sh stop "$site"; lumora_stop' EXIT
@@ -46,6 +46,8 @@ for target in wordpress plain; do
   LUMORA_WP_SITE=$site php tests/wordpress/round_trip.php build/bench-linux/lumora-tags \
     tests/wordpress/titles.txt "$target" 2>/dev/null || true
 done
+LUMORA_WP_SITE=$site php bench/publish_bench.php build/bench-linux/lumora-tags \
+  tests/wordpress/titles.txt
 bash tests/wordpress/site.sh stop "$site"
 
 echo "== the page in Chromium"

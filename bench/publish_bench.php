@@ -1,0 +1,60 @@
+<?php
+/*
+ * Publishing every category's tags to 30 posts of the test site with
+ * lumora-tags, against the floor: WordPress setting the same tags
+ * in-process (wp_set_post_tags from php-cli). Both start from a site with
+ * no tags. Prints the time per tag of each, their ratio, and the HTTP
+ * requests per post (from php -S's log).
+ *   php publish_bench.php LUMORA_TAGS TITLES
+ */
+require dirname(__DIR__) . '/tests/wordpress/load.php';
+
+[, $program, $corpus] = $argv;
+$site = getenv('LUMORA_WP_SITE');
+$address = 'http://' . trim(file_get_contents("$site/address"));
+$password = trim(file_get_contents("$site/app-password"));
+$titles = array_values(array_filter(array_map('trim', file($corpus))));
+
+function clean_slate(): void {
+    foreach (get_terms(['taxonomy' => 'post_tag', 'hide_empty' => false, 'fields' => 'ids']) as $id) {
+        wp_delete_term($id, 'post_tag');
+    }
+}
+
+$posts = [];
+for ($i = 0; $i < 30; ++$i) {
+    $posts[] = wp_insert_post(['post_title' => $titles[$i % count($titles)] . " $i",
+                               'post_status' => 'publish']);
+}
+
+// lumora-tags, one command for the 30 posts.
+clean_slate();
+$log = "$site/php.log";
+$requests_before = substr_count(file_get_contents($log), 'Accepted');
+$started = microtime(true);
+$command = sprintf('LUMORA_WP_PASSWORD=%s %s --wordpress=%s --user=admin --post=%s --all 2>/dev/null',
+                   escapeshellarg($password), escapeshellarg($program), escapeshellarg($address),
+                   implode(',', $posts));
+exec($command, $lines, $status);
+$tool_s = microtime(true) - $started;
+$requests = substr_count(file_get_contents($log), 'Accepted') - $requests_before;
+$tags = 0;
+foreach ($posts as $post) $tags += count(wp_get_post_tags($post));
+
+// The floor: the same names, set by WordPress itself.
+clean_slate();
+$names = [];
+foreach ($posts as $post) {
+    exec(sprintf('%s --for=wordpress --format=json --all --title=%s 2>/dev/null',
+                 escapeshellarg($program), escapeshellarg(get_post($post)->post_title)), $out);
+    $names[$post] = json_decode(array_pop($out), true);
+}
+$started = microtime(true);
+foreach ($posts as $post) wp_set_post_tags($post, $names[$post]);
+$floor_s = microtime(true) - $started;
+
+printf("publish: %d posts, %d tags: lumora-tags %.1f s (%.2f ms a tag), wp_set_post_tags in-process "
+       . "%.1f s (%.2f ms a tag): %.2fx (goal <= 2x); %.1f HTTP requests a post%s\n",
+       count($posts), $tags, $tool_s, 1000 * $tool_s / max($tags, 1), $floor_s,
+       1000 * $floor_s / max($tags, 1), $tool_s / $floor_s, $requests / count($posts),
+       $status === 0 ? '' : " (lumora-tags exited $status)");
