@@ -12,6 +12,19 @@ if (is_wp_error($result)) {
 }
 update_option('WPLANG', 'fa_IR');
 update_option('permalink_structure', '/%postname%/');
+// Nothing from other hosts: no avatars, no welcome guide with its pictures.
+update_option('show_avatars', 0);
+update_user_meta(1, $GLOBALS['wpdb']->get_blog_prefix() . 'persisted_preferences',
+                 ['core/edit-post' => ['welcomeGuide' => false], '_modified' => gmdate('c')]);
 // An application password of the administrator, for publishing.
 [$password] = WP_Application_Passwords::create_new_application_password(1, ['name' => 'lumora-tests']);
 file_put_contents(getenv('LUMORA_WP_SITE') . '/app-password', $password . "\n");
+// The plugin under test, when one is given.
+if ($plugin = getenv('LUMORA_WP_PLUGIN')) {
+    require_once ABSPATH . 'wp-admin/includes/plugin.php';
+    $activated = activate_plugin("$plugin/$plugin.php");
+    if (is_wp_error($activated)) {
+        fwrite(STDERR, $activated->get_error_message() . "\n");
+        exit(1);
+    }
+}

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The WordPress test site: `site.sh start DIR` makes a fresh site in DIR
-# (a MariaDB on a private data directory and socket, no networking; Debian's
-# WordPress installed in Persian; php -S on a free loopback port) and
-# `site.sh stop DIR` stops everything start started, whatever state it is in.
+# The WordPress test site: `site.sh start DIR [PLUGIN]` makes a fresh site in
+# DIR (a MariaDB on a private data directory and socket, no networking;
+# Debian's WordPress installed in Persian, with the plugin folder PLUGIN
+# installed and active; php -S on a free loopback port) and `site.sh stop
+# DIR` stops everything start started, whatever state it is in.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 action=$1
 site=$(mkdir -p "$2" && cd "$2" && pwd)
+plugin=${3:-}
 export LUMORA_WP_SITE=$site
 
 stop() {
@@ -36,6 +38,7 @@ start() {
   stop
   rm -rf "$site"/db "$site"/wp-content "$site"/*.log
   mkdir -p "$site"/wp-content/{plugins,themes,uploads,upgrade}
+  [ -z "$plugin" ] || ln -s "$(cd "$plugin" && pwd)" "$site/wp-content/plugins/$(basename "$plugin")"
   local user port
   user=$(id -un)
   port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -53,9 +56,9 @@ CREATE DATABASE wordpress CHARACTER SET utf8mb4;
 CREATE USER lumora@localhost IDENTIFIED BY 'lumora';
 GRANT ALL ON wordpress.* TO lumora@localhost;
 SQL
-  php "$here/install.php" >"$site/install.log" 2>&1 || { cat "$site/install.log" >&2; return 1; }
+  LUMORA_WP_PLUGIN=${plugin:+$(basename "$plugin")} php "$here/install.php" >"$site/install.log" 2>&1 || { cat "$site/install.log" >&2; return 1; }
 
-  PHP_CLI_SERVER_WORKERS=4 setsid php -S "127.0.0.1:$port" "$here/router.php" \
+  PHP_CLI_SERVER_WORKERS=4 setsid php -S "127.0.0.1:$port" -t /usr/share/wordpress "$here/router.php" \
     </dev/null >"$site/php.log" 2>&1 &
   echo $! >"$site/php.pid"
   wait_for "php -S" php -r "exit(@file_get_contents('http://127.0.0.1:$port/wp-login.php') === false ? 1 : 0);"
