@@ -24,10 +24,11 @@ PAGE_IMPORT("selectedCount") int PageSelectedCount();
 PAGE_IMPORT("isSelected") int PageIsSelected(int row);
 PAGE_IMPORT("persianLetters") int PagePersianLetters();
 PAGE_IMPORT("forWordPress") int PageForWordPress();
-// `changed`: tags the WordPress profile changed, shortened or left out; -1
-// without it.
+// `changed`: tags the WordPress profile changed, shortened or left out (of
+// them `shortened` and `leftOut`); -1 without it.
 PAGE_IMPORT("setOutput")
-void PageSetOutput(const char16_t* text, int length, int tags, int changed);
+void PageSetOutput(const char16_t* text, int length, int tags, int changed, int shortened,
+                   int leftOut);
 PAGE_IMPORT("showMessage") void PageShowMessage(const char16_t* text, int length, int exclamation);
 PAGE_IMPORT("focusTitle") void PageFocusTitle();
 PAGE_IMPORT("focusSeparator") void PageFocusSeparator();
@@ -54,7 +55,7 @@ class PageFrontEnd final : public lumora::FrontEnd {
     std::u16string written(text);
     if (PagePersianLetters() != 0) lumora::UsePersianLetters(written);
     const int tags = text.empty() ? 0 : static_cast<int>(lumora::SelectedTags(*this).size());
-    PageSetOutput(written.data(), static_cast<int>(written.size()), tags, -1);
+    PageSetOutput(written.data(), static_cast<int>(written.size()), tags, -1, 0, 0);
   }
   void ShowMessage(std::u16string_view text, lumora::MessageIcon icon) override {
     PageShowMessage(text.data(), static_cast<int>(text.size()),
@@ -86,7 +87,8 @@ class PageFrontEnd final : public lumora::FrontEnd {
                                [&](std::u16string_view piece) { written.append(piece); });
     PageSetOutput(written.data(), static_cast<int>(written.size()),
                   static_cast<int>(profile.size()),
-                  static_cast<int>(profile.changed() + profile.shortened() + profile.leftOut()));
+                  static_cast<int>(profile.changed() + profile.shortened() + profile.leftOut()),
+                  static_cast<int>(profile.shortened()), static_cast<int>(profile.leftOut()));
   }
 };
 
