@@ -1,0 +1,168 @@
+// The Lumora plugin in the real block editor of the test site (Persian,
+// right to left), driven in Debian's Chromium: the panel's list and All, an
+// existing post keeping its tags, a long title whose every tag arrives
+// exactly, the window's first and third messages, no console error, an
+// accessibility audit; and a screenshot for the README.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync, spawnSync } from "node:child_process";
+import { createRequire } from "node:module";
+import { readFileSync } from "node:fs";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launch, root } from "../web/browser.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const site = process.env.LUMORA_WP_SITE;
+const base = `http://${readFileSync(`${site}/address`, "utf8").trim()}`;
+const tool = resolve(process.env.LUMORA_TAGS ?? `${root}/build/linux-release/lumora-tags`);
+
+// PHP in the test site: makes posts and reads what WordPress holds.
+function php(code) {
+  return execFileSync("php", ["-r", `require '${here}/load.php'; ${code}`], {
+    encoding: "utf8", env: { ...process.env, LUMORA_WP_SITE: site },
+  });
+}
+const newPost = (title, tags = []) =>
+  Number(php(`echo wp_insert_post(['post_title' => ${JSON.stringify(title)}, ` +
+             `'post_content' => 'x', 'post_status' => 'draft', ` +
+             `'tags_input' => ${JSON.stringify(tags)}]);`));
+const tagsOf = (post) =>
+  JSON.parse(php(`clean_object_term_cache(${post}, 'post'); ` +
+                 `echo json_encode(array_map(fn($t) => $t->name, wp_get_post_tags(${post})));`)).sort();
+// The tags lumora-tags gives for WordPress: the same core.
+function profile(title, rows) {
+  const run = spawnSync(tool, ["--for=wordpress", "--format=json", `--title=${title}`,
+                               `--category=${rows.join(",")}`], { encoding: "utf8" });
+  assert.equal(run.status, 0, run.stderr);
+  return JSON.parse(run.stdout);
+}
+
+let browser, context;
+before(async () => {
+  browser = await launch();
+  context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  await page.goto(`${base}/wp-login.php`);
+  await page.fill("#user_login", "admin");
+  await page.fill("#user_pass", "lumora-admin");
+  await Promise.all([page.waitForNavigation(), page.click("#wp-submit")]);
+  await page.close();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// The editor of a post, its welcome guide closed, the Lumora panel ready.
+async function openEditor(post) {
+  const page = await context.newPage();
+  const errors = [], requests = [];
+  page.on("console", (entry) => entry.type() === "error" && errors.push(entry.text()));
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.on("request", (request) => requests.push(request.url()));
+  await page.goto(`${base}/wp-admin/post.php?post=${post}&action=edit`);
+  const guide = page.locator(".edit-post-welcome-guide button[aria-label]").first();
+  await page.waitForSelector("#lumora-panel #lumora-add, .edit-post-welcome-guide", { timeout: 60000 });
+  if (await guide.isVisible()) await guide.click();
+  await page.waitForSelector("#lumora-add", { timeout: 60000 });
+  return { page, errors, requests };
+}
+
+// The post's tags as the editor's Tags panel shows them, once saved.
+async function save(page) {
+  await page.click(".editor-post-save-draft");
+  await page.waitForSelector(".editor-post-saved-state.is-saved", { timeout: 60000 });
+}
+
+test("the panel: rows in order, click, Space and arrows, All by the window's rules", async () => {
+  const post = newPost("t");
+  const { page, errors } = await openEditor(post);
+  assert.equal(await page.getAttribute("html", "dir"), "rtl");
+  const options = page.locator("#lumora-categories [role=option]");
+  assert.equal(await options.count(), 21);
+  const names = spawnSync(tool, ["--list"], { encoding: "utf8" }).stdout.trim().split("\n")
+    .map((line) => line.split("\t")[3]);
+  assert.deepEqual(await options.allTextContents(), names);
+  await options.nth(2).click();
+  await page.focus("#lumora-categories");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Space");
+  const selected = () => page.$$eval("#lumora-categories [aria-selected=true]",
+                                     (rows) => rows.map((row) => row.id));
+  assert.deepEqual(await selected(), ["lumora-category-2", "lumora-category-3"]);
+  await page.keyboard.press("Space");
+  assert.deepEqual(await selected(), ["lumora-category-2"]);
+  await page.check("#lumora-all");
+  assert.equal((await selected()).length, 21);
+  await options.nth(0).click();  // the rows do not move the All box
+  assert.equal(await page.isChecked("#lumora-all"), true);
+  await page.uncheck("#lumora-all");
+  assert.deepEqual(await selected(), []);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("Add puts every tag of a long title on the post exactly, after its own", async () => {
+  const title = "دانلود نرم‌افزار فتوشاپ ۲۰۲۴ برای ویندوز ۱۱ همراه با آموزش نصب کامل, نسخه & جدید";
+  const post = newPost("placeholder", ["برچسب قدیمی"]);
+  const { page, errors, requests } = await openEditor(post);
+  // The title as typed, not yet saved.
+  await page.click(".wp-block-post-title");
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type(title);
+  await page.click("#lumora-category-1");
+  await page.click("#lumora-category-4");
+  await page.click("#lumora-add");
+  await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+  const expected = profile(title, [1, 4]);
+  assert.match(await page.textContent("#lumora-panel [role=status]"),
+               new RegExp(`^${expected.length} `));
+  // In the editor's Tags panel before saving, and on the post after.
+  const tagsPanel = page.locator(".components-panel__body-toggle", { hasText: "برچسب" });
+  if ((await tagsPanel.getAttribute("aria-expanded")) === "false") await tagsPanel.click();
+  const shown = page.locator(".components-form-token-field__token-text");
+  await page.waitForFunction((n) => document.querySelectorAll(
+    ".components-form-token-field__token-text").length >= n, expected.length + 1);
+  assert.equal(await shown.count(), expected.length + 1);
+  await save(page);
+  assert.deepEqual(tagsOf(post), [...expected, "برچسب قدیمی"].sort());
+  assert.deepEqual(errors, []);
+  assert.deepEqual(requests.filter((url) => !url.startsWith(base) && !url.startsWith("data:")), []);
+  await page.close();
+});
+
+test("the window's first and third messages in the panel, and where the focus goes", async () => {
+  const post = newPost("");
+  const { page, errors } = await openEditor(post);
+  const message = (name) => spawnSync(tool, name === "title" ? ["-c", "1", "-t", ""] : ["-t", "x"],
+                                      { encoding: "utf8" }).stderr.trim();
+  await page.click("#lumora-category-1");
+  await page.click("#lumora-add");
+  assert.equal(await page.textContent("#lumora-panel [role=alert]"), message("title"));
+  await page.click(".wp-block-post-title");
+  await page.keyboard.type("x");
+  await page.click("#lumora-category-1");  // none selected now
+  await page.click("#lumora-add");
+  assert.equal(await page.textContent("#lumora-panel [role=alert]"), message("category"));
+  assert.equal(await page.evaluate(() => document.activeElement.id), "lumora-categories");
+  assert.deepEqual(tagsOf(post), []);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("an accessibility audit of the panel finds nothing serious; a screenshot", async () => {
+  const post = newPost("فتوشاپ");
+  const { page } = await openEditor(post);
+  await page.click("#lumora-category-1");
+  const require = createRequire(resolve(here, "../web/package.json"));
+  await page.addScriptTag({ path: require.resolve("axe-core/axe.min.js") });
+  const result = await page.evaluate(() => window.axe.run("#lumora-panel"));
+  const serious = result.violations.filter((v) => ["serious", "critical"].includes(v.impact));
+  assert.deepEqual(serious.map((v) => v.id), []);
+  await page.click("#lumora-add");
+  await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+  const panel = page.locator(".lumora-tags-panel");
+  await panel.screenshot({ path: resolve(site, "plugin-panel.png") });
+  await page.screenshot({ path: resolve(site, "plugin-editor.png") });
+  await page.close();
+});

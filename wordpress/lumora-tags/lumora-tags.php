@@ -1,0 +1,48 @@
+<?php
+/**
+ * Plugin Name:       Lumora Tags
+ * Description:       Lumora in the block editor: tick subject categories and press Add to put tags that WordPress keeps exactly onto the post.
+ * Version:           @VERSION@
+ * Requires at least: 6.1
+ * Requires PHP:      7.4
+ * License:           GPL-2.0-or-later
+ * Text Domain:       lumora-tags
+ */
+
+defined( 'ABSPATH' ) || exit;
+
+/*
+ * The panel and its WebAssembly module load only in the block editor, for a
+ * post with tags that the user may edit. The plugin keeps nothing: no
+ * option, no table, no route, so uninstalling leaves nothing behind.
+ */
+function lumora_tags_enqueue_panel() {
+	$post = get_post();
+	if ( ! $post || ! current_user_can( 'edit_post', $post->ID ) ||
+		! is_object_in_taxonomy( $post->post_type, 'post_tag' ) ) {
+		return;
+	}
+	$taxonomy = get_taxonomy( 'post_tag' );
+	if ( ! current_user_can( $taxonomy->cap->assign_terms ) ) {
+		return;
+	}
+	wp_enqueue_script(
+		'lumora-tags-panel',
+		plugins_url( 'panel.js', __FILE__ ),
+		array( 'wp-plugins', 'wp-edit-post', 'wp-element', 'wp-data', 'wp-api-fetch', 'wp-preferences' ),
+		'@VERSION@',
+		true
+	);
+	wp_add_inline_script(
+		'lumora-tags-panel',
+		'window.lumoraTags = ' . wp_json_encode(
+			array(
+				'module'      => plugins_url( 'lumora.wasm', __FILE__ ),
+				'canMakeTags' => current_user_can( $taxonomy->cap->edit_terms ),
+			)
+		) . ';',
+		'before'
+	);
+	wp_enqueue_style( 'lumora-tags-panel', plugins_url( 'panel.css', __FILE__ ), array(), '@VERSION@' );
+}
+add_action( 'enqueue_block_editor_assets', 'lumora_tags_enqueue_panel' );

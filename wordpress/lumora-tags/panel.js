@@ -1,0 +1,200 @@
+// Lumora's panel in the block editor: the category list, All and Add. The
+// Add command is the core's own (the page's WebAssembly module, with the
+// WordPress profile on and "," as the separator); the panel answers its
+// questions and puts the tags it gives onto the post, after the post's own.
+(function (wp, settings) {
+  "use strict";
+  const { createElement: h, useEffect, useRef, useState } = wp.element;
+  const { select, dispatch } = wp.data;
+
+  // --- the core, once -------------------------------------------------
+  let press = null;  // what one press of Add reads and is told
+  let core = null;
+  const memory = () => core.exports.memory.buffer;
+  const units = (pointer, length) => new Uint16Array(memory(), pointer, length);
+  const text = (pointer, length) => String.fromCharCode.apply(null, units(pointer, length));
+  const codeUnits = (value) => Uint16Array.from(value, (_, i) => value.charCodeAt(i));
+  const page = {
+    titleLength: () => press.title.length,
+    copyTitle: (pointer) => units(pointer, press.title.length).set(press.title),
+    // WordPress's tag box splits on ",".
+    separatorLength: () => 1,
+    copySeparator: (pointer) => units(pointer, 1).set([0x2c]),
+    selectedCount: () => press.rows.length,
+    isSelected: (row) => (press.rows.includes(row) ? 1 : 0),
+    persianLetters: () => 0,
+    forWordPress: () => 1,
+    setOutput: (pointer, length, tags, changed, shortened, leftOut) => {
+      press.output = { text: text(pointer, length), shortened, leftOut };
+    },
+    showMessage: (pointer, length) => {
+      press.message = text(pointer, length);
+    },
+    focusTitle: () => (press.focus = "title"),
+    focusSeparator: () => {},
+    focusCategoryList: () => (press.focus = "list"),
+  };
+  const ready = fetch(settings.module)
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => WebAssembly.instantiate(bytes, { page }))
+    .then(({ instance }) => {
+      core = instance;
+      core.exports._initialize();
+      const { exports } = core;
+      const texts = {};
+      for (let i = 0; i < exports.textCount(); ++i) {
+        const name = new TextDecoder().decode(
+          new Uint8Array(memory(), exports.textName(i), exports.textNameLength(i)));
+        texts[name] = text(exports.text(i), exports.textLength(i));
+      }
+      const rows = [];
+      for (let row = 0; row < exports.categoryCount(); ++row) {
+        rows.push(text(exports.displayText(row), exports.displayTextLength(row)));
+      }
+      return { texts, rows };
+    });
+
+  // One press of Add: the core's checks and tags for the editor's title.
+  function runAdd(rows) {
+    const title = select("core/editor").getEditedPostAttribute("title") || "";
+    press = { title: codeUnits(title), rows, output: null, message: null, focus: null };
+    try {
+      core.exports.add();
+      return press;
+    } finally {
+      press = null;
+    }
+  }
+
+  // The ids of these tags, found or made through the REST API as the
+  // editor's tag box makes them: a tag that exists answers with its id.
+  async function tagIds(names) {
+    const ids = [];
+    for (let first = 0; first < names.length; first += 25) {
+      const requests = names.slice(first, first + 25).map((name) => ({
+        method: "POST", path: "/wp/v2/tags", body: { name },
+      }));
+      const answer = await wp.apiFetch({
+        path: "/batch/v1", method: "POST", data: { validation: "normal", requests },
+      });
+      answer.responses.forEach((each, k) => {
+        const id = each.body?.id ?? each.body?.data?.term_id;
+        if (!id) throw new Error(`${names[first + k]}: ${each.body?.message ?? each.status}`);
+        ids.push(id);
+      });
+    }
+    return ids;
+  }
+
+  function focusTitle() {
+    const box = document.querySelector(".editor-post-title__input, .wp-block-post-title");
+    if (box) box.focus();
+  }
+
+  function LumoraPanel() {
+    const [core, setCore] = useState(null);
+    const [selected, setSelected] = useState([]);
+    const [current, setCurrent] = useState(0);
+    const [all, setAll] = useState(false);
+    const [alert, setAlert] = useState("");
+    const [status, setStatus] = useState("");
+    const [busy, setBusy] = useState(false);
+    const list = useRef(null);
+    useEffect(() => {
+      ready.then(setCore, (error) => setAlert(String(error)));
+    }, []);
+    if (!core) return h("div", { id: "lumora-panel" }, h("div", { role: "alert" }, alert));
+
+    const toggle = (row) =>
+      setSelected((rows) => (rows.includes(row) ? rows.filter((r) => r !== row) : [...rows, row]));
+    const onKeyDown = (event) => {
+      const keys = { ArrowDown: 1, ArrowUp: -1, Home: -1e3, End: 1e3, PageDown: 8, PageUp: -8 };
+      if (event.key === " ") {
+        toggle(current);
+      } else if (event.key in keys) {
+        setCurrent(Math.max(0, Math.min(core.rows.length - 1, current + keys[event.key])));
+      } else {
+        return;
+      }
+      event.preventDefault();
+    };
+    const add = async () => {
+      setAlert("");
+      setStatus("");
+      const result = runAdd([...selected].sort((a, b) => a - b));
+      if (result.message) {
+        setAlert(result.message);
+        if (result.focus === "list") list.current.focus();
+        if (result.focus === "title") focusTitle();
+        return;
+      }
+      const names = result.output.text.split(",").filter((name) => name.length > 0);
+      setBusy(true);
+      try {
+        const ids = await tagIds(names);
+        const own = select("core/editor").getEditedPostAttribute("tags") || [];
+        const added = ids.filter((id, k) => !own.includes(id) && ids.indexOf(id) === k);
+        dispatch("core/editor").editPost({ tags: [...own, ...added] });
+        setStatus(`${added.length} تگ افزوده شد؛ ${result.output.shortened} تگ کوتاه شد و ` +
+                  `${result.output.leftOut} تگ کنار گذاشته شد.`);
+      } catch (error) {
+        setAlert(error.message);
+      } finally {
+        setBusy(false);
+      }
+    };
+
+    return h("div", { id: "lumora-panel" },
+      h("label", null,
+        h("input", {
+          type: "checkbox", id: "lumora-all", checked: all,
+          // All selects or deselects every row; it does not follow the rows.
+          onChange: (event) => {
+            setAll(event.target.checked);
+            setSelected(event.target.checked ? core.rows.map((_, row) => row) : []);
+          },
+        }),
+        " ", core.texts["all-box"]),
+      h("div", {
+        id: "lumora-categories", role: "listbox", "aria-multiselectable": "true",
+        "aria-label": core.texts["subject-frame"], tabIndex: 0, ref: list, onKeyDown,
+        "aria-activedescendant": `lumora-category-${current}`,
+      }, core.rows.map((name, row) => h("div", {
+        key: row, id: `lumora-category-${row}`, role: "option",
+        "aria-selected": selected.includes(row) ? "true" : "false",
+        className: row === current ? "lumora-current" : "",
+        onClick: () => {
+          toggle(row);
+          setCurrent(row);
+        },
+      }, name))),
+      h("button", {
+        type: "button", id: "lumora-add", className: "components-button is-primary",
+        onClick: add, disabled: busy, "aria-disabled": busy,
+      }, core.texts["add-button"]),
+      h("div", { role: "alert", className: "lumora-alert" }, alert),
+      h("div", { role: "status", className: "lumora-status" }, status));
+  }
+
+  // The panel is open the first time a user meets it; after that, as they
+  // left it.
+  function OpenOnce() {
+    useEffect(() => {
+      const panel = "lumora-tags/lumora";
+      if (select("core/preferences").get("lumora-tags", "shown")) return;
+      if (!select("core/edit-post").isEditorPanelOpened(panel)) {
+        dispatch("core/edit-post").toggleEditorPanelOpened(panel);
+      }
+      dispatch("core/preferences").set("lumora-tags", "shown", true);
+    }, []);
+    return null;
+  }
+
+  wp.plugins.registerPlugin("lumora-tags", {
+    render: () => h(wp.element.Fragment, null,
+      h(OpenOnce),
+      h(wp.editPost.PluginDocumentSettingPanel,
+        { name: "lumora", title: "Lumora", className: "lumora-tags-panel" },
+        h(LumoraPanel))),
+  });
+})(window.wp, window.lumoraTags);
