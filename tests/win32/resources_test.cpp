@@ -209,7 +209,7 @@ TEST_F(ReleaseResources, ManifestAsksForCommonControlsSixAndNothingElse) {
 }
 
 // The unpacked release zip, named by LUMORA_PACKAGE_DIR.
-TEST(Package, HoldsBothProgramsThePageAndAReadMeWithTheirVersionRecords) {
+TEST(Package, HoldsBothProgramsThePagePluginAndAReadMeWithTheirVersionRecords) {
   const char* where = std::getenv("LUMORA_PACKAGE_DIR");
   if (where == nullptr) GTEST_SKIP() << "run through the ReleasePackage test";
   const std::string folder = std::string(where) + "\\Lumora-" LUMORA_VERSION "-win32";
@@ -223,7 +223,7 @@ TEST(Package, HoldsBothProgramsThePageAndAReadMeWithTheirVersionRecords) {
   FindClose(search);
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"Lumora.exe", "README.txt", "lumora-tags.exe",
-                                             "lumora.html"}));
+                                             "lumora-tags.zip", "lumora.html"}));
   // The page, whole: one file with its WebAssembly inside.
   HANDLE page = CreateFileA((folder + "\\lumora.html").c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, 0, nullptr);
