@@ -56,6 +56,11 @@ cmake --build --preset web -j"$jobs" >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 node bench/web_bench.mjs
 
+echo "== the WordPress plugin in the block editor"
+bash tests/wordpress/site.sh start "$site" build/web/lumora-tags
+LUMORA_WP_SITE=$site LUMORA_TAGS=build/bench-linux/lumora-tags node bench/plugin_bench.mjs
+bash tests/wordpress/site.sh stop "$site"
+
 echo "== footprint: the release, its largest contributors from the link maps"
 cmake --preset win32-release >/dev/null
 cmake --build --preset win32-release -j"$jobs" >/dev/null
