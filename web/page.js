@@ -87,22 +87,8 @@
   });
 
   // --- the front end, for the core ---
-  const memory = () => core.exports.memory.buffer;
-  const units = (pointer, length) => new Uint16Array(memory(), pointer, length);
-  const text = (pointer, length) => {
-    let result = "";
-    const view = units(pointer, length);
-    for (let i = 0; i < view.length; i += 4096) {
-      result += String.fromCharCode.apply(null, view.subarray(i, i + 4096));
-    }
-    return result;
-  };
-  // UTF-16 code units, one by one (a string's iterator would give code points).
-  const codeUnits = (value) => {
-    const result = new Uint16Array(value.length);
-    for (let i = 0; i < value.length; ++i) result[i] = value.charCodeAt(i);
-    return result;
-  };
+  const module = lumoraCore();
+  const { units, text, codeUnits } = module;
   // The boxes as they stand while one press of Add runs (the core reads them
   // only then): no input can come between its reads, so each read gives
   // what the box holds, taken once per press.
@@ -210,28 +196,22 @@
   const wasm = Uint8Array.fromBase64
     ? Uint8Array.fromBase64(base64)
     : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  core = new WebAssembly.Instance(new WebAssembly.Module(wasm), { page });
+  core = module.instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), { page });
   core.exports._initialize();
-  const { exports } = core;
-  const texts = {};
-  for (let i = 0; i < exports.textCount(); ++i) {
-    const name = new TextDecoder().decode(
-      new Uint8Array(memory(), exports.textName(i), exports.textNameLength(i)));
-    texts[name] = text(exports.text(i), exports.textLength(i));
-  }
+  const texts = module.texts();
   for (const element of document.querySelectorAll("[data-text]")) {
     element.textContent = texts[element.dataset.text];
   }
   separator.value = separatorBefore = texts["initial-separator"];
   const fragment = document.createDocumentFragment();
-  for (let row = 0; row < core.exports.categoryCount(); ++row) {
+  module.rows().forEach((name, row) => {
     const option = document.createElement("div");
     option.id = `category-${row}`;
     option.setAttribute("role", "option");
     setSelected(option, false);
-    option.textContent = text(core.exports.displayText(row), core.exports.displayTextLength(row));
+    option.textContent = name;
     fragment.append(option);
-  }
+  });
   list.append(fragment);
   options = [...list.children];
   moveCurrent(0);

@@ -26,10 +26,11 @@ function lumora_tags_enqueue_panel() {
 	if ( ! current_user_can( $taxonomy->cap->assign_terms ) ) {
 		return;
 	}
+	wp_register_script( 'lumora-tags-core', plugins_url( 'core_module.js', __FILE__ ), array(), '@VERSION@', true );
 	wp_enqueue_script(
 		'lumora-tags-panel',
 		plugins_url( 'panel.js', __FILE__ ),
-		array( 'wp-plugins', 'wp-edit-post', 'wp-element', 'wp-data', 'wp-api-fetch', 'wp-preferences' ),
+		array( 'lumora-tags-core', 'wp-plugins', 'wp-edit-post', 'wp-element', 'wp-data', 'wp-api-fetch', 'wp-preferences' ),
 		'@VERSION@',
 		true
 	);

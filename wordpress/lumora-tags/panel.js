@@ -9,11 +9,8 @@
 
   // --- the core, once -------------------------------------------------
   let press = null;  // what one press of Add reads and is told
-  let core = null;
-  const memory = () => core.exports.memory.buffer;
-  const units = (pointer, length) => new Uint16Array(memory(), pointer, length);
-  const text = (pointer, length) => String.fromCharCode.apply(null, units(pointer, length));
-  const codeUnits = (value) => Uint16Array.from(value, (_, i) => value.charCodeAt(i));
+  const module = lumoraCore();
+  const { units, text, codeUnits } = module;
   const page = {
     titleLength: () => press.title.length,
     copyTitle: (pointer) => units(pointer, press.title.length).set(press.title),
@@ -38,20 +35,9 @@
     .then((response) => response.arrayBuffer())
     .then((bytes) => WebAssembly.instantiate(bytes, { page }))
     .then(({ instance }) => {
-      core = instance;
-      core.exports._initialize();
-      const { exports } = core;
-      const texts = {};
-      for (let i = 0; i < exports.textCount(); ++i) {
-        const name = new TextDecoder().decode(
-          new Uint8Array(memory(), exports.textName(i), exports.textNameLength(i)));
-        texts[name] = text(exports.text(i), exports.textLength(i));
-      }
-      const rows = [];
-      for (let row = 0; row < exports.categoryCount(); ++row) {
-        rows.push(text(exports.displayText(row), exports.displayTextLength(row)));
-      }
-      return { texts, rows };
+      module.instance = instance;
+      instance.exports._initialize();
+      return { texts: module.texts(), rows: module.rows() };
     });
 
   // One press of Add: the core's checks and tags for the editor's title.
@@ -59,7 +45,7 @@
     const title = select("core/editor").getEditedPostAttribute("title") || "";
     press = { title: codeUnits(title), rows, output: null, message: null, focus: null };
     try {
-      core.exports.add();
+      module.instance.exports.add();
       return press;
     } finally {
       press = null;

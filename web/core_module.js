@@ -1,0 +1,43 @@
+// The core's WebAssembly module as a script sees it: UTF-16 text in and out
+// of its memory, its built-in texts by name and the category list's rows.
+// Shared by lumora.html and the WordPress plugin's panel; `instance` is set
+// once the module is made (its imports need these helpers first).
+"use strict";
+function lumoraCore() {
+  const core = { instance: null };
+  const memory = () => core.instance.exports.memory.buffer;
+  core.units = (pointer, length) => new Uint16Array(memory(), pointer, length);
+  core.text = (pointer, length) => {
+    let result = "";
+    const view = core.units(pointer, length);
+    for (let i = 0; i < view.length; i += 4096) {
+      result += String.fromCharCode.apply(null, view.subarray(i, i + 4096));
+    }
+    return result;
+  };
+  // UTF-16 code units, one by one (a string's iterator would give code points).
+  core.codeUnits = (value) => {
+    const result = new Uint16Array(value.length);
+    for (let i = 0; i < value.length; ++i) result[i] = value.charCodeAt(i);
+    return result;
+  };
+  core.texts = () => {
+    const { exports } = core.instance;
+    const texts = {};
+    for (let i = 0; i < exports.textCount(); ++i) {
+      const name = new TextDecoder().decode(
+        new Uint8Array(memory(), exports.textName(i), exports.textNameLength(i)));
+      texts[name] = core.text(exports.text(i), exports.textLength(i));
+    }
+    return texts;
+  };
+  core.rows = () => {
+    const { exports } = core.instance;
+    const rows = [];
+    for (let row = 0; row < exports.categoryCount(); ++row) {
+      rows.push(core.text(exports.displayText(row), exports.displayTextLength(row)));
+    }
+    return rows;
+  };
+  return core;
+}
