@@ -2,7 +2,7 @@
 // right to left), driven in Debian's Chromium: the panel's list and All, an
 // existing post keeping its tags, a long title whose every tag arrives
 // exactly, the window's first and third messages, no console error, an
-// accessibility audit; and a screenshot for the README.
+// accessibility audit, a screenshot for the README; and uninstalling.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
@@ -57,7 +57,15 @@ after(async () => {
 async function openEditor(post) {
   const page = await context.newPage();
   const errors = [], requests = [];
-  page.on("console", (entry) => entry.type() === "error" && errors.push(entry.text()));
+  // Errors of the panel's own scripts and uncaught ones; the editor's own
+  // scripts now and then log one of theirs while it loads ("Node cannot be
+  // null or undefined", from scrolling a block into view).
+  page.on("console", (entry) => {
+    const where = entry.location().url ?? "";
+    if (entry.type() === "error" && !where.includes("/wp-includes/js/dist/")) {
+      errors.push(`${entry.text()} (${where}:${entry.location().lineNumber})`);
+    }
+  });
   page.on("pageerror", (error) => errors.push(error.message));
   page.on("request", (request) => requests.push(request.url()));
   await page.goto(`${base}/wp-admin/post.php?post=${post}&action=edit`);
@@ -165,4 +173,17 @@ test("an accessibility audit of the panel finds nothing serious; a screenshot", 
   await panel.screenshot({ path: resolve(site, "plugin-panel.png") });
   await page.screenshot({ path: resolve(site, "plugin-editor.png") });
   await page.close();
+});
+
+test("uninstalling leaves nothing of the plugin behind", async () => {
+  // The panel has been met and opened (the tests above), which the editor
+  // keeps among the user's preferences.
+  const kept = () => php(`global $wpdb; echo $wpdb->get_var("SELECT COUNT(*) FROM $wpdb->usermeta ` +
+                         `WHERE meta_value LIKE '%lumora-tags%'") + $wpdb->get_var("SELECT ` +
+                         `COUNT(*) FROM $wpdb->options WHERE option_name LIKE '%lumora%' ` +
+                         `OR option_value LIKE '%lumora-tags%'");`);
+  assert.notEqual(kept(), "0");
+  php(`require_once ABSPATH . 'wp-admin/includes/plugin.php'; ` +
+      `deactivate_plugins('lumora-tags/lumora-tags.php'); uninstall_plugin('lumora-tags/lumora-tags.php');`);
+  assert.equal(kept(), "0");
 });

@@ -13,8 +13,9 @@ defined( 'ABSPATH' ) || exit;
 
 /*
  * The panel and its WebAssembly module load only in the block editor, for a
- * post with tags that the user may edit. The plugin keeps nothing: no
- * option, no table, no route, so uninstalling leaves nothing behind.
+ * post with tags that the user may edit and tag. The plugin adds no option,
+ * table or route; the editor keeps whether a user has met the panel among
+ * that user's preferences, which uninstall.php takes out.
  */
 function lumora_tags_enqueue_panel() {
 	$post = get_post();
