@@ -107,6 +107,14 @@ foreach ($posts as $i => $each) {
     check("many posts: post $i exact", names_of($each) === folded(profile($titles[$i], ['--all'])));
 }
 
+// A site without pretty permalinks advertises its REST API at ?rest_route=.
+update_option('permalink_structure', '');
+$plain = new_post('AnyDesk 8.0.8 plain');
+[$status, $out, $err] = publish(["--post=$plain", '--category=1']);
+check('without pretty permalinks', $status === 0 &&
+      names_of($plain) === folded(profile('AnyDesk 8.0.8 plain', ['--category=1'])), "$status $err");
+update_option('permalink_structure', '/%postname%/');
+
 // Failures: exit 3, one line that says what to do, nothing changed.
 $terms = term_count();
 $before = names_of($post);
