@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "cli/tool.h"
 #include "cli/utf8.h"
 
 namespace lumora::cli {
@@ -418,81 +419,95 @@ std::optional<std::string> RefusedAddress(const std::string& site) {
   return "'" + Shown(site) + "' is not an http:// or https:// address";
 }
 
+namespace {
+
+// One post: its title through the checks and the profile, its tags found or
+// made, then the post updated. Returns false when a check failed (its
+// message is on `err`); throws PostError or SiteError when the site failed.
+bool PublishPost(Site& site, long long post, const PublishOptions& options,
+                 const std::optional<std::u16string>& title, const TagsForTitle& tagsFor,
+                 Output& out, Output& err) {
+  const std::string what = "post " + std::to_string(post);
+  const PostState state = ReadPost(site, post);
+  std::u16string message;
+  const WordPressProfile* profile = tagsFor(title ? *title : state.title, message);
+  if (!profile) {
+    err.Write("lumora-tags: " + what + ": " + EncodeUtf8(message) + "\n");
+    return false;
+  }
+  if (profile->shortened() || profile->leftOut()) {
+    err.Write("lumora-tags: " + what + ": for WordPress, " + std::to_string(profile->shortened()) +
+              " tags shortened to fit and " + std::to_string(profile->leftOut()) + " left out\n");
+  }
+  if (options.dryRun) {
+    std::u16string text;
+    WriteWordPressText(*profile, profile->size(),
+                       [&](std::u16string_view piece) { text.append(piece); });
+    out.Write(what + (options.replace ? " (replacing its tags): " : ": ") + EncodeUtf8(text) +
+              "\n");
+    return true;
+  }
+  std::vector<std::u16string> names;
+  names.reserve(profile->size());
+  for (std::size_t i = 0; i < profile->size(); ++i) names.push_back(profile->Name(i));
+  const std::vector<long long> ids = TagIds(site, names, what);
+  std::vector<long long> tags = options.replace ? std::vector<long long>{} : state.tags;
+  std::set<long long> seen(tags.begin(), tags.end());
+  for (long long id : ids) {
+    if (seen.insert(id).second) tags.push_back(id);
+  }
+  const std::set<long long> before(state.tags.begin(), state.tags.end());
+  if (seen == before) {
+    out.Write(what + ": " + std::to_string(names.size()) + " tags, already there\n");
+    return true;
+  }
+  const std::size_t added =
+      tags.size() -
+      std::count_if(tags.begin(), tags.end(), [&](long long id) { return before.contains(id); });
+  const HttpResponse answer =
+      site.Post(site.Url("wp/v2/posts/" + std::to_string(post)), json{{"tags", tags}});
+  if (answer.status != 200) {
+    throw PostError{what + ": updating its tags failed (" + Said(answer) + ")"};
+  }
+  out.Write(
+      what + ": " + std::to_string(names.size()) + " tags, " + std::to_string(added) + " added" +
+      (options.replace ? ", " + std::to_string(before.size() + added - tags.size()) + " taken off"
+                       : "") +
+      "\n");
+  return true;
+}
+
+}  // namespace
+
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
             const TagsForTitle& tagsFor, Http& http, Output& out, Output& err) {
   Site site(http, options);
-  int status = 0;
+  int status = kExitOk;
   std::vector<long long> failed;
   const bool progress = ErrorIsTerminal() && options.posts.size() > 1;
   try {
     site.Discover();
     for (std::size_t n = 0; n < options.posts.size(); ++n) {
       const long long post = options.posts[n];
-      const std::string what = "post " + std::to_string(post);
       if (progress) {
         err.Write("lumora-tags: post " + std::to_string(n + 1) + " of " +
                   std::to_string(options.posts.size()) + "\r");
         err.Flush();
       }
       try {
-        const PostState state = ReadPost(site, post);
-        std::u16string message;
-        const WordPressProfile* profile = tagsFor(title ? *title : state.title, message);
-        if (!profile) {
-          err.Write("lumora-tags: " + what + ": " + EncodeUtf8(message) + "\n");
-          status = std::max(status, 1);
+        if (!PublishPost(site, post, options, title, tagsFor, out, err)) {
+          status = std::max(status, kExitCheckFailed);
           failed.push_back(post);
-          continue;
         }
-        std::vector<std::u16string> names;
-        for (std::size_t i = 0; i < profile->size(); ++i) names.push_back(profile->Name(i));
-        if (profile->shortened() || profile->leftOut()) {
-          err.Write("lumora-tags: " + what + ": for WordPress, " +
-                    std::to_string(profile->shortened()) + " tags shortened to fit and " +
-                    std::to_string(profile->leftOut()) + " left out\n");
-        }
-        if (options.dryRun) {
-          std::u16string text;
-          WriteWordPressText(*profile, profile->size(),
-                             [&](std::u16string_view piece) { text.append(piece); });
-          out.Write(what + (options.replace ? " (replacing its tags): " : ": ") + EncodeUtf8(text) +
-                    "\n");
-          continue;
-        }
-        const std::vector<long long> ids = TagIds(site, names, what);
-        std::vector<long long> tags = options.replace ? std::vector<long long>{} : state.tags;
-        std::set<long long> seen(tags.begin(), tags.end());
-        for (long long id : ids) {
-          if (seen.insert(id).second) tags.push_back(id);
-        }
-        const std::set<long long> before(state.tags.begin(), state.tags.end());
-        const std::size_t added =
-            tags.size() - std::count_if(tags.begin(), tags.end(),
-                                        [&](long long id) { return before.contains(id); });
-        if (std::set<long long>(tags.begin(), tags.end()) == before) {
-          out.Write(what + ": " + std::to_string(names.size()) + " tags, already there\n");
-          continue;
-        }
-        const HttpResponse answer =
-            site.Post(site.Url("wp/v2/posts/" + std::to_string(post)), json{{"tags", tags}});
-        if (answer.status != 200) {
-          throw PostError{what + ": updating its tags failed (" + Said(answer) + ")"};
-        }
-        out.Write(what + ": " + std::to_string(names.size()) + " tags, " + std::to_string(added) +
-                  " added" +
-                  (options.replace
-                       ? ", " + std::to_string(before.size() + added - tags.size()) + " taken off"
-                       : "") +
-                  "\n");
       } catch (const PostError& error) {
         err.Write("lumora-tags: " + error.message + "\n");
-        status = 3;
+        status = kExitSite;
         failed.push_back(post);
       }
     }
   } catch (const SiteError& error) {
     err.Write("lumora-tags: " + error.message + "\n");
-    return 3;
+    return kExitSite;
   }
   if (progress) err.Write(std::string(40, ' ') + "\r");
   if (!failed.empty() && options.posts.size() > 1) {

@@ -473,8 +473,7 @@ class AddCommand {
     if (options.letters == Letters::Persian) {
       // Letters are changed one code unit at a time, so keywords, title and
       // separator changed apart make the text changed as a whole.
-      keywords_.reserve(tags_.size());
-      for (Tag& tag : tags_) tag.keyword = keywords_.emplace_back(Written(tag.keyword));
+      UsePersianLetters(tags_, keywords_);
       separator_ = Written(options.separator);
     } else {
       separator_ = options.separator;

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "core/tag_list.h"
 
 namespace lumora {
 
@@ -24,5 +27,11 @@ constexpr char16_t PersianLetter(char16_t unit) {
 
 // Writes the whole text with Persian letters, in place (lengths unchanged).
 void UsePersianLetters(std::u16string& text);
+
+// Writes every tag's keyword with Persian letters: the keywords' new texts
+// are kept in `keywords`, which the tags point into. Letters change one code
+// unit at a time, so a tag text made of them is the text made with Persian
+// letters as a whole.
+void UsePersianLetters(std::vector<Tag>& tags, std::vector<std::u16string>& keywords);
 
 }  // namespace lumora

@@ -382,14 +382,13 @@ std::size_t AppendSlugPiece(std::string& piece, char32_t point) {
     for (; plain[bytes] != '\0'; ++bytes) ascii(plain[bytes]);
     return bytes;
   }
-  std::u32string lower;
-  wordpress::AppendLowerCase(lower, point);
-  const std::string encoded = Encoded(lower[0]);
-  if (IsOneOf(kDashPoints, lower[0]) || IsOneOf(kWideSpacePoints, lower[0])) {
+  const char32_t lower = wordpress::LowerCase(point);
+  const std::string encoded = Encoded(lower);
+  if (IsOneOf(kDashPoints, lower) || IsOneOf(kWideSpacePoints, lower)) {
     piece.push_back('-');
-  } else if (lower[0] == kTimesPoint) {
+  } else if (lower == kTimesPoint) {
     piece.push_back('x');
-  } else if (!IsOneOf(kRemovedPoints, lower[0])) {
+  } else if (!IsOneOf(kRemovedPoints, lower)) {
     piece.append(encoded);
   }
   return encoded.size();
@@ -412,7 +411,8 @@ std::size_t TrimmedLength(std::string_view slug) {
 // written out to be looked up.
 constexpr std::uint64_t kHashBase = 1'000'003;
 
-std::uint64_t HashOf(std::string_view bytes, std::uint64_t hash = 0) {
+std::uint64_t HashOf(std::string_view bytes) {
+  std::uint64_t hash = 0;
   for (unsigned char byte : bytes) hash = hash * kHashBase + byte;
   return hash;
 }
@@ -432,7 +432,7 @@ struct WordPressProfile::State {
     std::uint64_t hash;
   };
   struct NameRef {
-    std::size_t keyword, titleLength, slugLength;
+    std::size_t keyword, titleLength;
   };
   struct Slot {
     std::uint64_t hash;
@@ -452,7 +452,8 @@ struct WordPressProfile::State {
   std::string slug;
   std::vector<std::uint64_t> hashes, powers;
   std::vector<std::size_t> wordEnds;
-  // The names, and a table of their slugs by hash.
+  // The names, and a table of their slugs by hash: open addressing, sized
+  // for every tag once; a slot of an earlier title (generation) is free.
   std::vector<NameRef> names;
   std::vector<std::string> exactSlugs;  // per name: its slug when worked out whole
   std::vector<Slot> slots;
@@ -524,9 +525,10 @@ std::u16string WordPressProfile::State::Name(std::size_t keyword, std::size_t ti
 std::string WordPressProfile::State::SlugText(std::size_t name) const {
   if (!exactSlugs[name].empty()) return exactSlugs[name];
   const NameRef& ref = names[name];
+  const std::size_t titleSlug = slugLength[ref.titleLength];
   std::string text = keywords[ref.keyword].slug;
-  if (!text.empty() && ref.slugLength > 0) text.push_back('-');
-  text.append(slug, 0, ref.slugLength);
+  if (!text.empty() && titleSlug > 0) text.push_back('-');
+  text.append(slug, 0, titleSlug);
   return text;
 }
 
@@ -538,19 +540,6 @@ std::uint64_t WordPressProfile::State::Power(std::size_t exponent) {
 
 // Takes the name's slug into the table unless an earlier name has it.
 bool WordPressProfile::State::Insert(std::uint64_t hash, std::size_t name) {
-  if (slots.size() < 2 * names.size() + 16) {
-    // Grown, and filled again with this title's names.
-    std::vector<Slot> old = std::move(slots);
-    slots.assign(std::max<std::size_t>(1024, old.size() * 2), Slot{0, 0, 0});
-    ++generation;
-    for (const Slot& slot : old) {
-      if (slot.generation == generation - 1) {
-        std::size_t at = slot.hash & (slots.size() - 1);
-        while (slots[at].generation == generation) at = (at + 1) & (slots.size() - 1);
-        slots[at] = {slot.hash, generation, slot.name};
-      }
-    }
-  }
   for (std::size_t at = hash & (slots.size() - 1);; at = (at + 1) & (slots.size() - 1)) {
     Slot& slot = slots[at];
     if (slot.generation != generation) {
@@ -602,7 +591,7 @@ void WordPressProfile::State::Add(std::size_t index) {
     length = CutPoint(wordEnds[low - 1]);
   }
   const std::size_t name = names.size();
-  names.push_back({index, length, slugLength[length]});
+  names.push_back({index, length});
   std::uint64_t hash = 0;
   if (exact) {
     exactSlugs.emplace_back();
@@ -651,8 +640,8 @@ WordPressSlug SlugOf(std::u16string_view name) {
     }
   });
   bytes = KeepOctets(StripTags(bytes));
-  std::u32string lower;
-  for (char32_t point : Points(bytes)) wordpress::AppendLowerCase(lower, point);
+  std::u32string lower = Points(bytes);
+  for (char32_t& point : lower) point = wordpress::LowerCase(point);
   WordPressSlug slug;
   slug.text = UriEncode(lower, slug.cut);
   for (char& c : slug.text) c = AsciiLower(c);
@@ -681,6 +670,9 @@ WordPressProfile::WordPressProfile(std::span<const Tag> tags) : state_(new State
     keyword.hash = HashOf(keyword.slug);
     state_->keywords.push_back(std::move(keyword));
   }
+  std::size_t slots = 16;
+  while (slots < 2 * tags.size()) slots *= 2;
+  state_->slots.assign(slots, State::Slot{0, 0, 0});
 }
 
 WordPressProfile::~WordPressProfile() = default;

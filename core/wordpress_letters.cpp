@@ -1,8 +1,9 @@
 // The letters of WordPress's slugs: the ASCII it writes for accented Latin
 // letters (remove_accents, in every locale but de, da, ca, sr and bs) and the
 // lower case of PHP's mb_strtolower (Unicode's, one code point for one but
-// U+0130, which remove_accents has already made "I"). Made from WordPress 6.1 and PHP 8.2 over
-// every code point; the slug tests hold them to WordPress's own functions.
+// U+0130, which remove_accents has already made "I"). Made from WordPress
+// 6.1 and PHP 8.2 over every code point; the slug tests hold them to
+// WordPress's own functions.
 #include "core/wordpress_letters.h"
 
 #include <algorithm>
@@ -151,17 +152,17 @@ const char* WithoutAccent(char32_t point) {
   return found != std::end(kAccents) && found->point == point ? found->ascii : nullptr;
 }
 
-void AppendLowerCase(std::u32string& text, char32_t point) {
+char32_t LowerCase(char32_t point) {
   const LowerRun* run =
       std::upper_bound(std::begin(kLowerRuns), std::end(kLowerRuns), point,
                        [](char32_t wanted, const LowerRun& each) { return wanted < each.first; });
   if (run != std::begin(kLowerRuns)) {
     --run;
     if (point <= run->last && (point - run->first) % static_cast<char32_t>(run->stride) == 0) {
-      point = static_cast<char32_t>(static_cast<int>(point) + run->delta);
+      return static_cast<char32_t>(static_cast<int>(point) + run->delta);
     }
   }
-  text.push_back(point);
+  return point;
 }
 
 }  // namespace lumora::wordpress

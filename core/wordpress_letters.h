@@ -9,7 +9,8 @@ namespace lumora::wordpress {
 // none: the pound sign), or nullptr for a code point it keeps.
 const char* WithoutAccent(char32_t point);
 
-// Appends the lower case of a code point, as PHP's mb_strtolower gives it.
-void AppendLowerCase(std::u32string& text, char32_t point);
+// The lower case of a code point, as PHP's mb_strtolower gives it (one code
+// point for one, U+0130 aside, which never reaches it).
+char32_t LowerCase(char32_t point);
 
 }  // namespace lumora::wordpress

@@ -73,11 +73,7 @@ class PageFrontEnd final : public lumora::FrontEnd {
     std::u16string title = TitleText();
     std::vector<std::u16string> keywords;
     if (PagePersianLetters() != 0) {
-      keywords.reserve(tags.size());
-      for (lumora::Tag& tag : tags) {
-        lumora::UsePersianLetters(keywords.emplace_back(tag.keyword));
-        tag.keyword = keywords.back();
-      }
+      lumora::UsePersianLetters(tags, keywords);
       lumora::UsePersianLetters(title);
     }
     lumora::WordPressProfile profile(tags);
