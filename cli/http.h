@@ -1,10 +1,15 @@
 // HTTP for publishing to a WordPress site: one small interface, with libcurl
 // behind it on Linux and WinHTTP (a system DLL) on Windows. Certificates are
-// always checked; connecting may take 10 s and a whole request 60 s.
+// always checked; redirects are never followed; plain http:// never goes
+// through a proxy, and https:// only as a tunnel (CONNECT, libcurl; the
+// WinHTTP build uses no proxy), so a proxy sees neither the password nor the
+// tags.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,29 +25,45 @@ struct HttpRequest {
 struct HttpResponse {
   long status = 0;
   std::string body;
-  std::vector<std::string> links;  // every Link header's value
+  // Every header of the final answer, its name in lower case, in order.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The values of every header with this (lower-case) name.
+  std::vector<std::string> HeaderValues(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& [each, value] : headers) {
+      if (each == name) values.push_back(value);
+    }
+    return values;
+  }
 };
 
 // No answer came: what went wrong, for a message that says what to do.
 struct HttpFailure {
-  enum class Kind { Connect, Timeout, Tls, Other } kind;
+  enum class Kind { Connect, Timeout, Tls, TooLarge, Other } kind;
   std::string detail;  // the library's or system's words
 };
 
-inline constexpr long kConnectSeconds = 10;
-inline constexpr long kRequestSeconds = 60;
+struct HttpLimits {
+  long connectSeconds = 10;
+  // One deadline for the whole request, however slowly the answer comes.
+  long requestSeconds = 60;
+  // The largest answer taken, headers and body. The largest that publishing
+  // asks for is a site's home page (read only for its Link header) or 100
+  // tags looked up at once, at most about 40 KB of JSON; a home page of
+  // 8 MiB is far beyond any real one, and reading more only costs time.
+  std::size_t answerBytes = std::size_t{8} << 20;
+};
 
 class Http {
  public:
   virtual ~Http() = default;
   // Sends the request and gives the answer, whatever its status; throws
-  // HttpFailure when there is none. Redirects are not followed.
+  // HttpFailure when there is none (or it passes the limits).
   virtual HttpResponse Send(const HttpRequest& request) = 0;
 };
 
-std::unique_ptr<Http> MakeHttp();
-
-// Whether standard error is a terminal (progress is shown only there).
-bool ErrorIsTerminal();
+// Throws HttpFailure when the library cannot start.
+std::unique_ptr<Http> MakeHttp(const HttpLimits& limits = {});
 
 }  // namespace lumora::cli

@@ -1,15 +1,30 @@
 // The HTTP interface on libcurl (Linux).
 #include <curl/curl.h>
-#include <unistd.h>
+
+#include <algorithm>
 
 #include "cli/http.h"
 
 namespace lumora::cli {
 namespace {
 
+// What comes in for one request, held to the size limit.
+struct Answer {
+  HttpResponse response;
+  std::size_t limit;
+  std::size_t taken = 0;
+  bool tooLarge = false;
+
+  bool Take(std::size_t bytes) {
+    taken += bytes;
+    tooLarge = taken > limit;
+    return !tooLarge;
+  }
+};
+
 class CurlHttp final : public Http {
  public:
-  CurlHttp() : curl_(curl_easy_init()) {
+  explicit CurlHttp(const HttpLimits& limits) : limits_(limits), curl_(curl_easy_init()) {
     if (!curl_) throw HttpFailure{HttpFailure::Kind::Other, "libcurl could not start"};
   }
   ~CurlHttp() override { curl_easy_cleanup(curl_); }
@@ -17,7 +32,8 @@ class CurlHttp final : public Http {
   CurlHttp& operator=(const CurlHttp&) = delete;
 
   HttpResponse Send(const HttpRequest& request) override {
-    HttpResponse response;
+    Answer answer{{}, limits_.answerBytes};
+    // Reset keeps the open connection for the next request.
     curl_easy_reset(curl_);
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers) {
@@ -37,22 +53,37 @@ class CurlHttp final : public Http {
       curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
     }
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, kRequestSeconds);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT, limits_.requestSeconds);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
+    // Plain http:// is allowed only because it never leaves this machine: a
+    // proxy (http_proxy, ALL_PROXY...) would see the password. https:// may
+    // pass a proxy, but only through a tunnel to the site.
+    if (request.url.compare(0, 8, "https://") != 0) {
+      curl_easy_setopt(curl_, CURLOPT_PROXY, "");
+    } else {
+      curl_easy_setopt(curl_, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    }
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_USERAGENT, "lumora-tags");
+    curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(limits_.answerBytes));
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Body);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &Header);
-    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &response);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &answer);
     const CURLcode code = curl_easy_perform(curl_);
     curl_slist_free_all(headers);
+    if (answer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      throw HttpFailure{HttpFailure::Kind::TooLarge,
+                        "more than " + std::to_string(limits_.answerBytes) + " bytes"};
+    }
     if (code != CURLE_OK) throw HttpFailure{KindOf(code), curl_easy_strerror(code)};
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &response.status);
-    return response;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &answer.response.status);
+    return std::move(answer.response);
   }
 
  private:
@@ -73,30 +104,47 @@ class CurlHttp final : public Http {
         return HttpFailure::Kind::Other;
     }
   }
-  static size_t Body(char* data, size_t size, size_t count, void* response) {
-    static_cast<HttpResponse*>(response)->body.append(data, size * count);
+  static size_t Body(char* data, size_t size, size_t count, void* into) {
+    auto& answer = *static_cast<Answer*>(into);
+    if (!answer.Take(size * count)) return 0;  // libcurl stops there
+    answer.response.body.append(data, size * count);
     return size * count;
   }
-  static size_t Header(char* data, size_t size, size_t count, void* response) {
-    std::string line(data, size * count);
-    if (line.size() > 5 && (line.compare(0, 5, "Link:") == 0 || line.compare(0, 5, "link:") == 0)) {
-      while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-      static_cast<HttpResponse*>(response)->links.push_back(line.substr(5));
+  // Header lines, one at a time: a status line starts another answer (a
+  // proxy's to CONNECT, an interim 1xx), whose headers are not the site's.
+  static size_t Header(char* data, size_t size, size_t count, void* into) {
+    auto& answer = *static_cast<Answer*>(into);
+    if (!answer.Take(size * count)) return 0;
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      answer.response.headers.clear();
+      return size * count;
     }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return size * count;
+    std::string name(line.substr(0, colon));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+      return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    answer.response.headers.emplace_back(std::move(name), std::string(value));
     return size * count;
   }
 
+  HttpLimits limits_;
   CURL* curl_;
 };
 
 }  // namespace
 
-std::unique_ptr<Http> MakeHttp() {
+std::unique_ptr<Http> MakeHttp(const HttpLimits& limits) {
   static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!started) throw HttpFailure{HttpFailure::Kind::Other, "libcurl could not start"};
-  return std::make_unique<CurlHttp>();
+  return std::make_unique<CurlHttp>(limits);
 }
-
-bool ErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 }  // namespace lumora::cli

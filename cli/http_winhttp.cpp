@@ -1,11 +1,10 @@
 // The HTTP interface on WinHTTP (Windows' own DLL: nothing more to ship).
 #include "cli/http.h"
 
-#include <io.h>
 #include <windows.h>
 #include <winhttp.h>
 
-#include <cstdio>
+#include <algorithm>
 
 namespace lumora::cli {
 namespace {
@@ -53,6 +52,7 @@ class Handle {
       kind = HttpFailure::Kind::Connect;
       break;
     case ERROR_WINHTTP_TIMEOUT:
+    case 10060:  // WSAETIMEDOUT, as Wine's WinHTTP reports a receive's time-out
       kind = HttpFailure::Kind::Timeout;
       break;
     case ERROR_WINHTTP_SECURE_FAILURE:
@@ -70,18 +70,37 @@ class Handle {
   throw HttpFailure{kind, std::string(what) + " failed, error " + std::to_string(error)};
 }
 
+// The time left until a deadline, in the milliseconds WinHTTP takes.
+class Deadline {
+ public:
+  explicit Deadline(long seconds)
+      : end_(GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000) {}
+  // Fails as a time-out once it has passed.
+  int Left() const {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end_) throw HttpFailure{HttpFailure::Kind::Timeout, "the request took too long"};
+    return static_cast<int>(end_ - now);
+  }
+
+ private:
+  ULONGLONG end_;
+};
+
 class WinHttp final : public Http {
  public:
-  WinHttp()
-      : session_(WinHttpOpen(L"lumora-tags", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                             WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)) {
+  // Never through a proxy: plain http:// must not (a proxy would see the
+  // password), and for https:// WinHTTP (Wine's, at least) copies the
+  // request's own headers, the password's among them, into the CONNECT it
+  // sends the proxy, with no way to keep one off it.
+  explicit WinHttp(const HttpLimits& limits)
+      : limits_(limits),
+        session_(WinHttpOpen(L"lumora-tags", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0)) {
     if (!session_) Fail("WinHttpOpen");
-    const int connect = static_cast<int>(kConnectSeconds * 1000);
-    const int request = static_cast<int>(kRequestSeconds * 1000);
-    WinHttpSetTimeouts(session_.get(), connect, connect, request, request);
   }
 
   HttpResponse Send(const HttpRequest& request) override {
+    const Deadline deadline(limits_.requestSeconds);
     const std::wstring url = Wide(request.url);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof(parts);
@@ -103,41 +122,32 @@ class WinHttp final : public Http {
     WinHttpSetOption(handle.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never));
     std::wstring headers;
     for (const auto& [name, value] : request.headers) headers += Wide(name + ": " + value + "\r\n");
+    Bound(handle.get(), deadline);
     if (!WinHttpSendRequest(
             handle.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
             static_cast<DWORD>(-1L), const_cast<char*>(request.body.data()),
             static_cast<DWORD>(request.body.size()), static_cast<DWORD>(request.body.size()), 0)) {
       Fail("sending the request");
     }
+    Bound(handle.get(), deadline);
     if (!WinHttpReceiveResponse(handle.get(), nullptr)) Fail("receiving the answer");
     HttpResponse response;
     DWORD status = 0, size = sizeof(status);
     WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                         WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
     response.status = static_cast<long>(status);
-    // Every Link header, from the raw headers (one a line).
-    DWORD bytes = 0;
-    WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
-                        nullptr, &bytes, WINHTTP_NO_HEADER_INDEX);
-    std::wstring raw(bytes / sizeof(wchar_t), L'\0');
-    if (WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF,
-                            WINHTTP_HEADER_NAME_BY_INDEX, raw.data(), &bytes,
-                            WINHTTP_NO_HEADER_INDEX)) {
-      raw.resize(bytes / sizeof(wchar_t));
-      for (std::size_t start = 0; start < raw.size();) {
-        std::size_t end = raw.find(L"\r\n", start);
-        if (end == std::wstring::npos) end = raw.size();
-        const std::wstring line = raw.substr(start, end - start);
-        if (line.size() > 5 && _wcsnicmp(line.c_str(), L"link:", 5) == 0) {
-          response.links.push_back(Narrow(line.substr(5)));
-        }
-        start = end + 2;
+    ReadHeaders(handle.get(), response);
+    std::size_t taken = 0;
+    for (const auto& [name, value] : response.headers) taken += name.size() + value.size() + 4;
+    for (DWORD available = 0;; taken += available) {
+      if (taken > limits_.answerBytes) {
+        throw HttpFailure{HttpFailure::Kind::TooLarge,
+                          "more than " + std::to_string(limits_.answerBytes) + " bytes"};
       }
-    }
-    for (;;) {
-      DWORD available = 0;
+      Bound(handle.get(), deadline);
       if (!WinHttpQueryDataAvailable(handle.get(), &available)) Fail("reading the answer");
       if (available == 0) break;
+      if (taken + available > limits_.answerBytes) continue;  // refused above
       const std::size_t start = response.body.size();
       response.body.resize(start + available);
       DWORD read = 0;
@@ -150,13 +160,53 @@ class WinHttp final : public Http {
   }
 
  private:
+  // WinHTTP's time-outs bound each wait, not the request: each wait gets
+  // what is left of the request's time, so a site sending a byte at a time
+  // is cut off at the deadline too.
+  void Bound(HINTERNET handle, const Deadline& deadline) const {
+    const int left = deadline.Left();
+    const int connect =
+        static_cast<int>(std::min<long long>(left, limits_.connectSeconds * 1000LL));
+    WinHttpSetTimeouts(handle, connect, connect, left, left);
+  }
+
+  // Every header of the answer, from the raw headers (one a line).
+  static void ReadHeaders(HINTERNET handle, HttpResponse& response) {
+    DWORD bytes = 0;
+    WinHttpQueryHeaders(handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                        nullptr, &bytes, WINHTTP_NO_HEADER_INDEX);
+    std::wstring raw(bytes / sizeof(wchar_t), L'\0');
+    if (!WinHttpQueryHeaders(handle, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
+                             raw.data(), &bytes, WINHTTP_NO_HEADER_INDEX)) {
+      return;
+    }
+    raw.resize(bytes / sizeof(wchar_t));
+    for (std::size_t start = raw.find(L"\r\n"); start != std::wstring::npos;) {
+      start += 2;  // past the status line, then each header line
+      std::size_t end = raw.find(L"\r\n", start);
+      const std::string line = Narrow(raw.substr(start, end - start));
+      const std::size_t colon = line.find(':');
+      if (colon != std::string::npos && colon > 0) {
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        const std::size_t first = line.find_first_not_of(" \t", colon + 1);
+        const std::size_t last = line.find_last_not_of(" \t");
+        response.headers.emplace_back(std::move(name), first == std::string::npos
+                                                           ? ""
+                                                           : line.substr(first, last - first + 1));
+      }
+      start = end;
+    }
+  }
+
+  HttpLimits limits_;
   Handle session_;
 };
 
 }  // namespace
 
-std::unique_ptr<Http> MakeHttp() { return std::make_unique<WinHttp>(); }
-
-bool ErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+std::unique_ptr<Http> MakeHttp(const HttpLimits& limits) {
+  return std::make_unique<WinHttp>(limits);
+}
 
 }  // namespace lumora::cli

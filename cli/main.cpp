@@ -48,6 +48,7 @@ class HandleOutput final : public lumora::cli::Output {
     if (pending_.size() >= (1 << 16)) Drain(false);
   }
   void Flush() override { Drain(true); }
+  bool IsTerminal() const override { return console_; }
 
  private:
   // Writes what is pending; a character cut at the end waits for the rest,

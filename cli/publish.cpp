@@ -1,45 +1,79 @@
 #include "cli/publish.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 #include <utility>
 
-#include "cli/tool.h"
+#include "cli/address.h"
+#include "cli/exit_status.h"
 #include "cli/utf8.h"
 
 namespace lumora::cli {
 namespace {
 
-using nlohmann::json;
+using Json = rapidjson::Value;
 
-// Reading the site's answers: whatever their shape, a missing or odd member
-// reads as null, "" or 0 (the library is built not to throw).
-const json& Member(const json& object, const char* name) {
-  static const json kNull;
-  if (!object.is_object()) return kNull;
-  const auto found = object.find(name);
-  return found == object.end() ? kNull : *found;
-}
-
-std::string StringOf(const json& value) {
-  return value.is_string() ? value.get_ref<const std::string&>() : std::string();
-}
-
-long long NumberOf(const json& value) {
-  return value.is_number_integer() ? value.get<long long>() : 0;
-}
-
-// The site as a whole failed: nothing more can be done.
+// The site failed as a whole (it refused the user, or cannot be reached):
+// nothing more can be done.
 struct SiteError {
   std::string message;
 };
-// One post failed; the others go on.
+// One post failed, and was left as it was; the others go on.
 struct PostError {
   std::string message;
 };
+
+// A site's answer as JSON. Parsed without recursion (any nesting costs
+// memory, never the stack) and with its UTF-8 checked.
+class Answer {
+ public:
+  explicit Answer(const std::string& body) {
+    document_.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
+        body.data(), body.size());
+  }
+  bool Parsed() const { return !document_.HasParseError(); }
+  const Json& Root() const { return document_; }
+
+ private:
+  rapidjson::Document document_;
+};
+
+// A member of an object; nothing when the value is no object or lacks it.
+const Json* Member(const Json* object, const char* name) {
+  if (object == nullptr || !object->IsObject()) return nullptr;
+  const auto found = object->FindMember(name);
+  return found == object->MemberEnd() ? nullptr : &found->value;
+}
+
+std::string StringOf(const Json* value) {
+  return value != nullptr && value->IsString()
+             ? std::string(value->GetString(), value->GetStringLength())
+             : std::string();
+}
+
+// A tag's or post's id: a whole number from 1 to 2^63 - 1, written as one.
+// Anything else (a string, a fraction, a negative or larger number, null,
+// true) is no id, never taken as 0 or cut to fit.
+std::optional<long long> IdOf(const Json* value) {
+  if (value == nullptr || !value->IsInt64() || value->GetInt64() <= 0) return std::nullopt;
+  return value->GetInt64();
+}
+
+// Every id of a list, or nothing when it is no list of ids.
+std::optional<std::vector<long long>> IdsOf(const Json* value) {
+  if (value == nullptr || !value->IsArray()) return std::nullopt;
+  std::vector<long long> ids;
+  for (const Json& each : value->GetArray()) {
+    const std::optional<long long> id = IdOf(&each);
+    if (!id) return std::nullopt;
+    ids.push_back(*id);
+  }
+  return ids;
+}
 
 // Tags looked up by slug in one request, and made in one batch call.
 constexpr std::size_t kSlugsPerLookup = 100;
@@ -77,57 +111,22 @@ std::string QueryEscaped(std::string_view text) {
   return out;
 }
 
-struct Address {
-  std::string scheme, host;
-};
-
-std::optional<Address> Parse(const std::string& site) {
-  const std::size_t colon = site.find("://");
-  if (colon == std::string::npos) return std::nullopt;
-  Address address{site.substr(0, colon), ""};
-  std::transform(address.scheme.begin(), address.scheme.end(), address.scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  std::string rest = site.substr(colon + 3);
-  rest.resize(std::min(rest.size(), rest.find_first_of("/?#")));
-  if (const std::size_t at = rest.rfind('@'); at != std::string::npos) rest.erase(0, at + 1);
-  if (rest.starts_with("[")) {
-    address.host = rest.substr(1, rest.find(']') - 1);
-  } else {
-    address.host = rest.substr(0, rest.find(':'));
-  }
-  std::transform(address.host.begin(), address.host.end(), address.host.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return address;
-}
-
-bool IsLoopback(const std::string& host) {
-  if (host == "localhost" || host == "::1") return true;
-  // 127.0.0.0/8, written out in four decimal parts.
-  int parts = 0, value = -1;
-  bool first127 = false;
-  for (std::size_t i = 0; i <= host.size(); ++i) {
-    if (i == host.size() || host[i] == '.') {
-      if (value < 0 || value > 255) return false;
-      if (parts == 0) first127 = value == 127;
-      ++parts;
-      value = -1;
-    } else if (host[i] >= '0' && host[i] <= '9') {
-      value = (value < 0 ? 0 : value * 10) + (host[i] - '0');
-    } else {
-      return false;
-    }
-  }
-  return parts == 4 && first127;
+// JSON text of a UTF-16 string, for request bodies.
+std::string JsonString(std::u16string_view text) {
+  std::string json;
+  AppendJsonString(json, text);
+  return json;
 }
 
 // What the site said, for a message: its error code and text when it gave
 // them.
 std::string Said(const HttpResponse& response) {
   std::string said = "HTTP " + std::to_string(response.status);
-  const json answer = json::parse(response.body, nullptr, false);
-  if (const std::string code = StringOf(Member(answer, "code")); !code.empty()) {
+  const Answer answer(response.body);
+  if (!answer.Parsed()) return said;
+  if (const std::string code = StringOf(Member(&answer.Root(), "code")); !code.empty()) {
     said += " " + Shown(code);
-    const std::string message = StringOf(Member(answer, "message"));
+    const std::string message = StringOf(Member(&answer.Root(), "message"));
     if (!message.empty()) said += ": " + Shown(message);
   }
   return said;
@@ -135,36 +134,31 @@ std::string Said(const HttpResponse& response) {
 
 class Site {
  public:
-  Site(Http& http, const PublishOptions& options)
+  Site(Http& http, const PublishOptions& options, Address address)
       : http_(http),
         options_(options),
+        address_(std::move(address)),
         authorization_("Basic " + Base64(options.user + ":" + options.password)) {}
 
   // Finds the REST root the site advertises (so that sites without pretty
-  // permalinks work too), and whether it takes batches.
+  // permalinks work too). Only a root of the site's own scheme, host and
+  // port is taken: one elsewhere would carry the password there.
   void Discover() {
     const HttpResponse answer = Send({"GET", options_.site, {}, {}});
-    for (const std::string& link : answer.links) {
-      // <https://example.com/wp-json/>; rel="https://api.w.org/"
-      if (link.find("rel=\"https://api.w.org/\"") == std::string::npos) continue;
-      const std::size_t open = link.find('<'), close = link.find('>');
-      if (open != std::string::npos && close != std::string::npos && close > open) {
-        root_ = link.substr(open + 1, close - open - 1);
-      }
-    }
-    if (root_.empty()) {
+    const std::optional<std::string> root =
+        FindLink(answer.HeaderValues("link"), "https://api.w.org/", address_);
+    if (!root) {
       throw SiteError{Shown(options_.site) +
                       " is not a WordPress site (it gives no REST API link, rel=\"https://"
                       "api.w.org/\", " +
                       Said(answer) + "); give the address of the site's home page"};
     }
-    // Each request is checked against the site's own security rules: a root
-    // elsewhere would carry the password there.
-    const std::optional<Address> site = Parse(options_.site), root = Parse(root_);
-    if (!root || root->host != site->host || (site->scheme == "https" && root->scheme != "https")) {
-      throw SiteError{"the site's REST API is at another address (" + Shown(root_) +
+    const std::optional<Address> rootAddress = ParseAddress(*root);
+    if (!rootAddress || rootAddress->userInfo || !rootAddress->SameOrigin(address_)) {
+      throw SiteError{"the site's REST API is at another address (" + Shown(*root) +
                       "); give that site's address"};
     }
+    root_ = *root;
   }
 
   // A route of the REST API with a query ("a=1&b=2", already escaped).
@@ -178,14 +172,14 @@ class Site {
   }
 
   HttpResponse Get(const std::string& url) { return Authorized({"GET", url, {}, {}}); }
-  HttpResponse Post(const std::string& url, const json& body) {
-    return Authorized({"POST", url, {{"Content-Type", "application/json"}}, body.dump()});
+  HttpResponse Post(const std::string& url, std::string json) {
+    return Authorized({"POST", url, {{"Content-Type", "application/json"}}, std::move(json)});
   }
 
   // The batch endpoint, when the site has it (WordPress 5.6 and later).
   bool TakesBatches() {
     if (!batches_) {
-      const HttpResponse answer = Post(Url("batch/v1"), json{{"requests", json::array()}});
+      const HttpResponse answer = Post(Url("batch/v1"), R"({"requests":[]})");
       batches_ = answer.status != 404;
     }
     return *batches_;
@@ -209,34 +203,41 @@ class Site {
       return http_.Send(request);
     } catch (const HttpFailure& failure) {
       const std::string where = Shown(options_.site);
+      const std::string detail = Shown(failure.detail);
       switch (failure.kind) {
         case HttpFailure::Kind::Connect:
-          throw SiteError{"cannot connect to " + where + " (" + failure.detail +
+          throw SiteError{"cannot connect to " + where + " (" + detail +
                           "); check the address and that the site is up"};
         case HttpFailure::Kind::Timeout:
-          throw SiteError{where + " did not answer in time (" + std::to_string(kConnectSeconds) +
-                          " s to connect, " + std::to_string(kRequestSeconds) +
-                          " s a request: " + failure.detail + "); try again later"};
+          throw SiteError{where + " did not answer in time (" +
+                          std::to_string(HttpLimits{}.connectSeconds) + " s to connect, " +
+                          std::to_string(HttpLimits{}.requestSeconds) + " s a request: " + detail +
+                          "); try again later"};
         case HttpFailure::Kind::Tls:
-          throw SiteError{"no secure connection to " + where + " (" + failure.detail +
+          throw SiteError{"no secure connection to " + where + " (" + detail +
                           "); the site needs a valid certificate, which is always checked"};
+        case HttpFailure::Kind::TooLarge:
+          throw SiteError{where + " sent an answer larger than any WordPress gives (" + detail +
+                          "); check the address"};
         case HttpFailure::Kind::Other:
           break;
       }
-      throw SiteError{"talking to " + where + " failed (" + failure.detail + ")"};
+      throw SiteError{"talking to " + where + " failed (" + detail + ")"};
     }
   }
 
   Http& http_;
   const PublishOptions& options_;
+  Address address_;
   std::string authorization_;
   std::string root_;
   std::optional<bool> batches_;
 };
 
-json ParsedOrThrow(const HttpResponse& response, const std::string& what) {
-  json answer = json::parse(response.body, nullptr, false);
-  if (answer.is_discarded()) {
+// The answer as JSON, or a PostError that says what it was the answer to.
+Answer ParsedOrThrow(const HttpResponse& response, const std::string& what) {
+  Answer answer(response.body);
+  if (!answer.Parsed()) {
     throw PostError{what + ": the site's answer is not JSON (" + Said(response) + ")"};
   }
   return answer;
@@ -303,21 +304,27 @@ PostState ReadPost(Site& site, long long post) {
     throw PostError{what + ": the site would not give it (" + Said(answer) +
                     "); the user must be able to edit it"};
   }
-  const json body = ParsedOrThrow(answer, what);
-  const json& raw = Member(Member(body, "title"), "raw");
-  const json& tags = Member(body, "tags");
-  if (!raw.is_string() || !tags.is_array()) {
-    throw PostError{what + ": the site's answer has no raw title or tags"};
+  const Answer body = ParsedOrThrow(answer, what);
+  const Json* raw = Member(Member(&body.Root(), "title"), "raw");
+  const std::optional<std::vector<long long>> tags = IdsOf(Member(&body.Root(), "tags"));
+  const std::optional<std::u16string> title =
+      raw != nullptr && raw->IsString() ? DecodeUtf8(WithoutEntities(StringOf(raw))) : std::nullopt;
+  if (!title || !tags) {
+    throw PostError{what +
+                    ": the site's answer is not a post's (it needs a raw title and a "
+                    "list of tag ids); nothing was changed"};
   }
-  PostState state;
-  state.title = DecodeUtf8(WithoutEntities(StringOf(raw))).value_or(u"");
-  for (const json& tag : tags) state.tags.push_back(NumberOf(tag));
-  return state;
+  return {*title, *tags};
 }
 
 // The ids of the tags with these names, found by slug or made.
 std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& names,
                               const std::string& what) {
+  const auto wrongShape = [&](const char* answerTo) {
+    return PostError{what + ": the site's answer to " + answerTo +
+                     " is not what WordPress gives (tags with whole-number ids); nothing was "
+                     "changed"};
+  };
   std::vector<std::string> slugs;
   slugs.reserve(names.size());
   for (const std::u16string& name : names) slugs.push_back(SlugOf(name).text);
@@ -334,8 +341,13 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
         site.Url("wp/v2/tags", "slug=" + list + "&per_page=100&hide_empty=0&_fields=id,slug"));
     if (answer.status != 200)
       throw PostError{what + ": looking tags up failed (" + Said(answer) + ")"};
-    for (const json& tag : ParsedOrThrow(answer, what)) {
-      bySlug[StringOf(Member(tag, "slug"))] = NumberOf(Member(tag, "id"));
+    const Answer found = ParsedOrThrow(answer, what);
+    if (!found.Root().IsArray()) throw wrongShape("looking tags up");
+    for (const Json& tag : found.Root().GetArray()) {
+      const Json* slug = Member(&tag, "slug");
+      const std::optional<long long> id = IdOf(Member(&tag, "id"));
+      if (slug == nullptr || !slug->IsString() || !id) throw wrongShape("looking tags up");
+      bySlug[StringOf(slug)] = *id;
     }
     first = end;
   }
@@ -349,56 +361,67 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
     }
   }
   // A tag made now, or one WordPress already had under another slug (it
-  // answers term_exists with that tag's id).
-  const auto idOf = [&](long status, const json& body) -> long long {
-    if (status == 201 || status == 200) return NumberOf(Member(body, "id"));
-    if (StringOf(Member(body, "code")) == "term_exists") {
-      return NumberOf(Member(Member(body, "data"), "term_id"));
+  // answers term_exists with that tag's id); nothing for a refusal.
+  const auto madeId = [&](long status, const Json* body) -> std::optional<long long> {
+    if (status == 201 || status == 200) {
+      const std::optional<long long> id = IdOf(Member(body, "id"));
+      if (!id) throw wrongShape("making tags");
+      return id;
     }
-    return 0;
+    if (StringOf(Member(body, "code")) == "term_exists") {
+      const std::optional<long long> id = IdOf(Member(Member(body, "data"), "term_id"));
+      if (!id) throw wrongShape("making tags");
+      return id;
+    }
+    return std::nullopt;
+  };
+  const auto refused = [&](std::size_t k, const std::string& said) {
+    return PostError{what + ": making tag '" + Shown(EncodeUtf8(names[missing[k]])) + "' failed (" +
+                     said + ")"};
   };
   const std::string tagsRoute = site.Url("wp/v2/tags");
   for (std::size_t first = 0; first < missing.size();) {
     const std::size_t end = std::min(missing.size(), first + kRequestsPerBatch);
     if (site.TakesBatches()) {
-      json requests = json::array();
+      std::string requests = R"({"validation":"normal","requests":[)";
       for (std::size_t k = first; k < end; ++k) {
-        requests.push_back({{"method", "POST"},
-                            {"path", "/wp/v2/tags"},
-                            {"body", {{"name", EncodeUtf8(names[missing[k]])}}}});
+        requests += (k == first ? "" : ",");
+        requests += R"({"method":"POST","path":"/wp/v2/tags","body":{"name":)" +
+                    JsonString(names[missing[k]]) + "}}";
       }
-      const HttpResponse answer =
-          site.Post(site.Url("batch/v1"), json{{"validation", "normal"}, {"requests", requests}});
-      const json body = ParsedOrThrow(answer, what);
+      requests += "]}";
+      const HttpResponse answer = site.Post(site.Url("batch/v1"), std::move(requests));
       if (answer.status != 207 && answer.status != 200) {
         throw PostError{what + ": making tags failed (" + Said(answer) + ")"};
       }
-      const json& responses = Member(body, "responses");
-      if (!responses.is_array() || responses.size() != end - first) {
-        throw PostError{what + ": the site's answer to making tags is not a batch's"};
+      const Answer body = ParsedOrThrow(answer, what);
+      const Json* responses = Member(&body.Root(), "responses");
+      if (responses == nullptr || !responses->IsArray() || responses->Size() != end - first) {
+        throw wrongShape("making tags");
       }
       for (std::size_t k = first; k < end; ++k) {
-        const json& each = responses[k - first];
-        ids[missing[k]] =
-            idOf(static_cast<long>(NumberOf(Member(each, "status"))), Member(each, "body"));
+        const Json& each = (*responses)[static_cast<rapidjson::SizeType>(k - first)];
+        const Json* status = Member(&each, "status");
+        if (status == nullptr || !status->IsInt()) throw wrongShape("making tags");
+        const std::optional<long long> id = madeId(status->GetInt(), Member(&each, "body"));
+        if (!id) {
+          throw refused(k, "HTTP " + std::to_string(status->GetInt()) + " " +
+                               Shown(StringOf(Member(Member(&each, "body"), "code"))));
+        }
+        ids[missing[k]] = *id;
       }
     } else {
       for (std::size_t k = first; k < end; ++k) {
         const HttpResponse answer =
-            site.Post(tagsRoute, json{{"name", EncodeUtf8(names[missing[k]])}});
-        ids[missing[k]] = idOf(answer.status, json::parse(answer.body, nullptr, false));
-        if (ids[missing[k]] == 0) {
-          throw PostError{what + ": making tag '" + Shown(EncodeUtf8(names[missing[k]])) +
-                          "' failed (" + Said(answer) + ")"};
-        }
+            site.Post(tagsRoute, "{\"name\":" + JsonString(names[missing[k]]) + "}");
+        const Answer body(answer.body);
+        const std::optional<long long> id =
+            body.Parsed() ? madeId(answer.status, &body.Root()) : std::nullopt;
+        if (!id) throw refused(k, Said(answer));
+        ids[missing[k]] = *id;
       }
     }
     first = end;
-  }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (ids[i] == 0) {
-      throw PostError{what + ": the site made no tag '" + Shown(EncodeUtf8(names[i])) + "'"};
-    }
   }
   return ids;
 }
@@ -406,24 +429,29 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
 }  // namespace
 
 std::optional<std::string> RefusedAddress(const std::string& site) {
-  const std::optional<Address> address = Parse(site);
-  if (!address || address->host.empty()) {
-    return "'" + Shown(site) + "' is not a web address (https://example.com)";
+  const std::optional<Address> address = ParseAddress(site);
+  if (!address) {
+    return "'" + Shown(site) +
+           "' is not a web address: give https://example.com (or http:// to this machine)";
   }
-  if (address->scheme == "https") return std::nullopt;
-  if (address->scheme == "http" && IsLoopback(address->host)) return std::nullopt;
-  if (address->scheme == "http") {
+  // Not quoted back: it may hold a password.
+  if (address->userInfo) {
+    return "the site's address must not hold a user or password (user@host): give the user with "
+           "--user and the password in LUMORA_WP_PASSWORD or --password-file";
+  }
+  if (address->scheme == "http" && !IsLoopback(address->host)) {
     return "an application password must not cross a network in the clear: use https:// (plain "
            "http:// only to this machine)";
   }
-  return "'" + Shown(site) + "' is not an http:// or https:// address";
+  return std::nullopt;
 }
 
 namespace {
 
 // One post: its title through the checks and the profile, its tags found or
-// made, then the post updated. Returns false when a check failed (its
-// message is on `err`); throws PostError or SiteError when the site failed.
+// made, then the post updated and the update's answer checked. Returns false
+// when a check failed (its message is on `err`; the post is left as it
+// was); throws PostError or SiteError when the site failed.
 bool PublishPost(Site& site, long long post, const PublishOptions& options,
                  const std::optional<std::u16string>& title, const TagsForTitle& tagsFor,
                  Output& out, Output& err) {
@@ -438,6 +466,14 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   if (profile->shortened() || profile->leftOut()) {
     err.Write("lumora-tags: " + what + ": for WordPress, " + std::to_string(profile->shortened()) +
               " tags shortened to fit and " + std::to_string(profile->leftOut()) + " left out\n");
+  }
+  // Publishing nothing would leave the post as it was while saying it was
+  // done, and --replace would empty it.
+  if (profile->size() == 0) {
+    err.Write("lumora-tags: " + what +
+              ": no tag is left for WordPress (every tag was left out); the post is left as it "
+              "was\n");
+    return false;
   }
   if (options.dryRun) {
     std::u16string text;
@@ -464,10 +500,25 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   const std::size_t added =
       tags.size() -
       std::count_if(tags.begin(), tags.end(), [&](long long id) { return before.contains(id); });
-  const HttpResponse answer =
-      site.Post(site.Url("wp/v2/posts/" + std::to_string(post)), json{{"tags", tags}});
+  std::string body = "{\"tags\":[";
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    body += (i == 0 ? "" : ",") + std::to_string(tags[i]);
+  }
+  body += "]}";
+  const HttpResponse answer = site.Post(
+      site.Url("wp/v2/posts/" + std::to_string(post), "_fields=id,tags"), std::move(body));
   if (answer.status != 200) {
     throw PostError{what + ": updating its tags failed (" + Said(answer) + ")"};
+  }
+  // The answer is the post as saved: it must hold every tag sent.
+  const Answer saved(answer.body);
+  const std::optional<std::vector<long long>> now =
+      saved.Parsed() ? IdsOf(Member(&saved.Root(), "tags")) : std::nullopt;
+  const std::set<long long> held =
+      now ? std::set<long long>(now->begin(), now->end()) : std::set<long long>{};
+  if (!now || !std::includes(held.begin(), held.end(), seen.begin(), seen.end())) {
+    throw PostError{what + ": the site's answer to the update does not show the tags sent (" +
+                    Said(answer) + "); check the post's tags on the site"};
   }
   out.Write(
       what + ": " + std::to_string(names.size()) + " tags, " + std::to_string(added) + " added" +
@@ -481,13 +532,19 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
 
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
             const TagsForTitle& tagsFor, Http& http, Output& out, Output& err) {
-  Site site(http, options);
+  const std::optional<Address> address = ParseAddress(options.site);
+  if (!address) {  // RefusedAddress has passed it
+    err.Write("lumora-tags: '" + Shown(options.site) + "' is not a web address\n");
+    return kExitUsage;
+  }
+  Site site(http, options, *address);
   int status = kExitOk;
   std::vector<long long> failed;
-  const bool progress = ErrorIsTerminal() && options.posts.size() > 1;
+  std::size_t n = 0;  // the posts tried so far
+  bool progress = err.IsTerminal() && options.posts.size() > 1;
   try {
     site.Discover();
-    for (std::size_t n = 0; n < options.posts.size(); ++n) {
+    for (; n < options.posts.size(); ++n) {
       const long long post = options.posts[n];
       if (progress) {
         err.Write("lumora-tags: post " + std::to_string(n + 1) + " of " +
@@ -506,8 +563,13 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
       }
     }
   } catch (const SiteError& error) {
+    if (progress) err.Write(std::string(40, ' ') + "\r");
     err.Write("lumora-tags: " + error.message + "\n");
-    return kExitSite;
+    status = kExitSite;
+    // This post and every one after it are not done.
+    failed.insert(failed.end(), options.posts.begin() + static_cast<std::ptrdiff_t>(n),
+                  options.posts.end());
+    progress = false;
   }
   if (progress) err.Write(std::string(40, ' ') + "\r");
   if (!failed.empty() && options.posts.size() > 1) {

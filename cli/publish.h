@@ -31,9 +31,11 @@ using TagsForTitle =
 // loopback host. Gives the reason it may not, or nothing.
 std::optional<std::string> RefusedAddress(const std::string& site);
 
-// Publishes to every post; `title` (when given) stands for each post's own.
-// Returns the exit status: 0 done, 1 a check failed, 3 the site refused or
-// could not be reached (each failure said in one line on `err`).
+// Publishes to every post, each once; `title` (when given) stands for each
+// post's own. Returns the exit status: 0 done, 1 a check failed (a post left
+// as it was), 3 the site refused, could not be reached or gave an answer
+// that is not WordPress's (each failure said in one line on `err`; with
+// several posts, a last line names every post not done).
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
             const TagsForTitle& tagsFor, Http& http, Output& out, Output& err);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #ifdef _WIN32
 #include <io.h>
@@ -39,6 +40,14 @@ void FileOutput::Write(std::string_view bytes) {
 
 void FileOutput::Flush() {
   if (std::fflush(file_) != 0) Fail();
+}
+
+bool FileOutput::IsTerminal() const {
+#ifdef _WIN32
+  return _isatty(_fileno(file_)) != 0;
+#else
+  return isatty(fileno(file_)) != 0;
+#endif
 }
 
 void FileOutput::Fail() const { throw StreamError{"cannot write " + name_ + ": " + Reason(errno)}; }
@@ -103,6 +112,24 @@ std::FILE* OpenForReading(const std::string& name, std::string_view shownName) {
     throw ReadError{{"cannot read " + std::string(shownName) + ": " + Reason(errno)}};
   }
   return file;
+}
+
+std::string ReadFirstLine(const std::string& name, std::string_view shownName, std::size_t most) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(name, shownName),
+                                                             std::fclose);
+  std::string line;
+  for (int c; (c = std::fgetc(file.get())) != EOF && c != '\n';) {
+    if (line.size() == most) {
+      throw ReadError{{"the first line of " + std::string(shownName) + " is longer than " +
+                       std::to_string(most) + " bytes"}};
+    }
+    line += static_cast<char>(c);
+  }
+  if (std::ferror(file.get())) {
+    throw ReadError{{"cannot read " + std::string(shownName) + ": " + Reason(errno)}};
+  }
+  if (line.ends_with('\r')) line.pop_back();
+  return line;
 }
 
 }  // namespace lumora::cli

@@ -26,6 +26,8 @@ class Output {
   virtual void Write(std::string_view bytes) = 0;
   // Hands on what is held in a buffer, or throws StreamError.
   virtual void Flush() {}
+  // Whether a person watches it (progress is shown only there).
+  virtual bool IsTerminal() const { return false; }
 };
 
 class Input {
@@ -45,6 +47,7 @@ class FileOutput final : public Output {
   FileOutput(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
   void Write(std::string_view bytes) override;
   void Flush() override;
+  bool IsTerminal() const override;
 
  private:
   [[noreturn]] void Fail() const;
@@ -73,5 +76,10 @@ class FileInput final : public Input {
 // Opens a file named in UTF-8 for reading bytes, or throws ReadError
 // ("cannot read 'x': No such file or directory").
 std::FILE* OpenForReading(const std::string& name, std::string_view shownName);
+
+// The first line of a file, without its line end, reading no more than
+// `most` bytes of it; throws ReadError when it cannot be read or the line is
+// longer (so /dev/zero or a wrong file ends at once).
+std::string ReadFirstLine(const std::string& name, std::string_view shownName, std::size_t most);
 
 }  // namespace lumora::cli

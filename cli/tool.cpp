@@ -107,7 +107,11 @@ Exit status:
     no password, or plain http:// to another machine
  3  the WordPress site refused or could not be reached (wrong user or
     password, no such post, not a WordPress site, no connection, a time-out
-    or a certificate): one line says what failed and what to do
+    or a certificate, an answer that is not what WordPress gives): one
+    line says what failed and what to do; with several posts, the last
+    line names every post that was not done
+ 4  the output could not be written (a full disk, a closed standard
+    output), or memory ran out
 
 Examples:
   Games and films, by English name:
@@ -286,6 +290,13 @@ void Apply(Options& o, int option, std::string_view value) {
       o.publishing.site = value;
       break;
     case kUserOption:
+      // Basic authentication ends the user name at a colon; whatever follows
+      // would be a password on the command line. Not quoted back.
+      if (value.find(':') != std::string_view::npos) {
+        throw UsageError{
+            "--user takes the user's name alone, without ':' (the password comes "
+            "from LUMORA_WP_PASSWORD or --password-file)"};
+      }
       o.publishing.user = value;
       break;
     case kPostOption:
@@ -297,7 +308,11 @@ void Apply(Options& o, int option, std::string_view value) {
         if (error != std::errc() || end != id.data() + id.size() || id.empty() || post <= 0) {
           throw UsageError{"--post takes post ids, whole numbers: '" + Shown(id) + "'"};
         }
-        o.publishing.posts.push_back(post);
+        // Each post once, in the order first given.
+        if (std::find(o.publishing.posts.begin(), o.publishing.posts.end(), post) ==
+            o.publishing.posts.end()) {
+          o.publishing.posts.push_back(post);
+        }
         if (comma == std::string_view::npos) break;
         start = comma + 1;
       }
@@ -337,6 +352,10 @@ void Apply(Options& o, int option, std::string_view value) {
   }
 }
 
+// An application password is 24 letters (29 with its spaces); a first line
+// longer than this is no password.
+constexpr std::size_t kLongestPassword = 1024;
+
 // What publishing needs, checked before anything is sent.
 void CheckPublishing(Options& options) {
   if (options.publishing.user.empty()) throw UsageError{"--wordpress needs --user=NAME"};
@@ -352,14 +371,8 @@ void CheckPublishing(Options& options) {
     throw UsageError{*refused};
   }
   if (!options.passwordFile.empty()) {
-    const std::string shown = "'" + Shown(options.passwordFile) + "'";
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        OpenForReading(options.passwordFile, shown), std::fclose);
-    FileInput input(file.get(), shown);
-    std::string line;
-    input.ReadLine(line);
-    if (line.ends_with('\r')) line.pop_back();
-    options.publishing.password = line;
+    options.publishing.password = ReadFirstLine(
+        options.passwordFile, "'" + Shown(options.passwordFile) + "'", kLongestPassword);
   } else if (const char* password = std::getenv("LUMORA_WP_PASSWORD")) {
     options.publishing.password = password;
   }
@@ -665,11 +678,17 @@ int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
 
 // Publishing: each post's title through the Add command's checks and the
 // WordPress profile, then to the site.
-int RunPublish(const Options& options, Output& out, Output& err) {
+int RunPublish(const Options& options, const HttpMaker& makeHttp, Output& out, Output& err) {
   AddCommand command(options);
   const std::optional<std::u16string> title =
       options.titleGiven ? std::optional(options.title) : std::nullopt;
-  const std::unique_ptr<Http> http = MakeHttp();
+  std::unique_ptr<Http> http;
+  try {
+    http = makeHttp();
+  } catch (const HttpFailure& failure) {
+    err.Write("lumora-tags: HTTP could not start (" + Shown(failure.detail) + ")\n");
+    return kExitSite;
+  }
   return Publish(
       options.publishing, title,
       [&](const std::u16string& postTitle, std::u16string& message) {
@@ -691,7 +710,7 @@ void List(Output& out) {
   out.Write(list);
 }
 
-int Act(const Options& options, Input& in, Output& out, Output& err) {
+int Act(const Options& options, const HttpMaker& makeHttp, Input& in, Output& out, Output& err) {
   switch (options.action) {
     case Action::Help:
       out.Write(kUsage);
@@ -706,7 +725,7 @@ int Act(const Options& options, Input& in, Output& out, Output& err) {
       break;
   }
   if (options.batch) return RunBatch(options, in, out, err);
-  if (options.publish) return RunPublish(options, out, err);
+  if (options.publish) return RunPublish(options, makeHttp, out, err);
   Writer result(out), messages(err);
   const bool done = AddCommand(options).Run(options.title, result, messages, "");
   if (done) result.Bytes("\n");
@@ -717,7 +736,8 @@ int Act(const Options& options, Input& in, Output& out, Output& err) {
 
 }  // namespace
 
-int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output& err) {
+int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output& err,
+            const HttpMaker& makeHttp) {
   // A message of the tool's own, written as well as standard error allows.
   const auto say = [&](const std::string& message) {
     try {
@@ -727,7 +747,7 @@ int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output
     }
   };
   try {
-    const int status = Act(Parse(args), in, out, err);
+    const int status = Act(Parse(args), makeHttp, in, out, err);
     out.Flush();
     err.Flush();
     return status;

@@ -2,21 +2,24 @@
 // is its window and standard error its message box.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+#include "cli/http.h"
 #include "cli/streams.h"
 
 namespace lumora::cli {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitCheckFailed = 1;  // a check of the Add command failed
-inline constexpr int kExitUsage = 2;        // bad options, categories or UTF-8, unreadable titles
-inline constexpr int kExitSite = 3;         // the WordPress site refused or could not be reached
-inline constexpr int kExitFailed = 4;       // the output could not be written, or memory ran out
+// Where publishing gets its HTTP client: the real one, or a test's.
+using HttpMaker = std::function<std::unique_ptr<Http>()>;
 
 // Runs the tool on UTF-8 arguments (without the program name); reads titles
 // for --batch from `in` unless a file is named.
-int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output& err);
+int RunTool(
+    const std::vector<std::string>& args, Input& in, Output& out, Output& err,
+    const HttpMaker& makeHttp = [] { return MakeHttp(); });
 
 }  // namespace lumora::cli

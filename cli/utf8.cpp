@@ -66,8 +66,12 @@ std::string Shown(std::string_view bytes) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       shown.append({'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]});
       ++i;
-    } else if (point >= 0x80 && point <= 0x9F) {
-      shown.append({'\\', 'u', '0', '0', kHex[point >> 4], kHex[point & 0xF]});
+    } else if ((point >= 0x80 && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
+               (point >= 0x2066 && point <= 0x2069)) {
+      // C1 controls, and the embeddings, overrides and isolates that would
+      // turn the rest of the line around.
+      shown.append({'\\', 'u', kHex[point >> 12], kHex[(point >> 8) & 0xF],
+                    kHex[(point >> 4) & 0xF], kHex[point & 0xF]});
       i += length;
     } else {
       shown.append(bytes.substr(i, length));

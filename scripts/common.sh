@@ -26,7 +26,7 @@ lumora_need_packages() {
 LUMORA_BUILD_PACKAGES=(cmake make g++ libgtest-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 python3
-  libcurl4-openssl-dev nlohmann-json3-dev)  # lumora-tags' publishing
+  libcurl4-openssl-dev rapidjson-dev)  # lumora-tags' publishing
 # The page: the core as WebAssembly (Debian's clang, lld, wasi-libc and
 # libc++ for wasm32), tested in Debian's Chromium.
 LUMORA_WEB_PACKAGES=(clang lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32

@@ -139,6 +139,7 @@ TEST_P(UsageErrors, AreRefusedWithStatusTwo) {
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("hunter2"), std::string::npos) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,6 +226,20 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--wordpress=example.com", "--user=u", "--post=3", "-a"},
                 "",
                 "not a web address"},
+        Refused{"PublishToABadPort",
+                {"--wordpress=https://example.com:99999", "--user=u", "--post=3", "-a"},
+                "",
+                "not a web address"},
+        // A password in the address or the user would show in the process
+        // list; neither is quoted back.
+        Refused{"PublishWithUserInfo",
+                {"--wordpress=http://admin:hunter2@127.0.0.1/", "--user=u", "--post=3", "-a"},
+                "",
+                "must not hold a user or password"},
+        Refused{"PublishWithAPasswordInTheUser",
+                {"--wordpress=https://example.com", "--user=editor:hunter2", "--post=3", "-a"},
+                "",
+                "without ':'"},
         Refused{"WordPressWithASeparatorAfter",
                 {"--for=wordpress", "-t", "t", "-c", "1", "--separator=;"},
                 "",

@@ -115,6 +115,16 @@ check('without pretty permalinks', $status === 0 &&
       names_of($plain) === folded(profile('AnyDesk 8.0.8 plain', ['--category=1'])), "$status $err");
 update_option('permalink_structure', '/%postname%/');
 
+// A title no tag of which fits WordPress: a failed check, and --replace
+// leaves the post's own tags on.
+$unfit = new_post(str_repeat('a', 250), ['old tag', 'برچسب قدیمی']);
+$before = names_of($unfit);
+foreach ([[], ['--replace']] as $extra) {
+    [$status, $out, $err] = publish(array_merge(["--post=$unfit", '--category=1'], $extra));
+    check('no tag fits ' . implode(' ', $extra), $status === 1 && str_contains($err, 'no tag is left') &&
+          names_of($unfit) === $before, "$status $out $err");
+}
+
 // Failures: exit 3, one line that says what to do, nothing changed.
 $terms = term_count();
 $before = names_of($post);

@@ -1,0 +1,169 @@
+// A small WordPress behind the HTTP interface: posts with titles and tags,
+// tags found by slug and made in batches, as the REST API answers them. A
+// test puts a fault in front of any answer.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/http.h"
+#include "cli/utf8.h"
+#include "core/wordpress.h"
+
+namespace lumora::testing {
+
+class FakeWordPress final : public cli::Http {
+ public:
+  struct Post {
+    std::string rawTitle;
+    std::vector<long long> tags;
+  };
+  using Fault = std::function<std::optional<cli::HttpResponse>(const cli::HttpRequest&)>;
+
+  std::string home = "http://127.0.0.1:8080/";
+  std::string root = "http://127.0.0.1:8080/wp-json/";
+  std::vector<std::string> links;  // the home page's Link headers; empty: the root's
+  std::map<long long, Post> posts;
+  struct Tag {
+    std::string name, slug;  // UTF-8
+  };
+  std::map<long long, Tag> tags;
+  std::vector<cli::HttpRequest> requests;  // every request, in order
+  Fault fault;                             // answers first, when it gives an answer
+
+  // A tag, by default with the slug WordPress gives its name.
+  long long AddTag(const std::string& name, std::optional<std::string> slug = std::nullopt) {
+    tags[nextTag_] = {name, slug ? *slug : SlugOfUtf8(name)};
+    return nextTag_++;
+  }
+
+  // Requests of this method whose address holds `part`.
+  std::size_t Count(const std::string& method, const std::string& part) const {
+    std::size_t count = 0;
+    for (const cli::HttpRequest& request : requests) {
+      count += request.method == method && request.url.find(part) != std::string::npos;
+    }
+    return count;
+  }
+
+  cli::HttpResponse Send(const cli::HttpRequest& request) override {
+    requests.push_back(request);
+    if (fault) {
+      if (std::optional<cli::HttpResponse> answer = fault(request)) return *answer;
+    }
+    if (request.url == home) {
+      cli::HttpResponse answer{200, "<html></html>", {}};
+      if (links.empty()) links.push_back("<" + root + ">; rel=\"https://api.w.org/\"");
+      for (const std::string& link : links) answer.headers.emplace_back("link", link);
+      return answer;
+    }
+    if (!request.url.starts_with(root)) return {404, "{}", {}};
+    const std::string route = request.url.substr(root.size());
+    const std::string path = route.substr(0, route.find('?'));
+    const std::string query =
+        route.find('?') == std::string::npos ? "" : route.substr(route.find('?') + 1);
+    if (path.starts_with("wp/v2/posts/")) return OnPost(std::stoll(path.substr(12)), request);
+    if (path == "wp/v2/tags" && request.method == "GET") return OnLookup(query);
+    if (path == "batch/v1") return OnBatch(request.body);
+    return {404, R"({"code":"rest_no_route","message":"No route"})", {}};
+  }
+
+  static cli::HttpResponse Json(long status, std::string body) {
+    return {status, std::move(body), {}};
+  }
+
+ private:
+  static std::string SlugOfUtf8(const std::string& name) {
+    return SlugOf(*cli::DecodeUtf8(name)).text;
+  }
+
+  static std::string Unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '%' && i + 2 < text.size()) {
+        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        out += text[i];
+      }
+    }
+    return out;
+  }
+
+  static std::string Ids(const std::vector<long long>& ids) {
+    std::string list;
+    for (long long id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);
+    return "[" + list + "]";
+  }
+
+  static std::string Quoted(const std::string& text) {
+    std::string json;
+    cli::AppendJsonString(json, *cli::DecodeUtf8(text));
+    return json;
+  }
+
+  cli::HttpResponse OnPost(long long id, const cli::HttpRequest& request) {
+    const auto found = posts.find(id);
+    if (found == posts.end()) {
+      return Json(404, R"({"code":"rest_post_invalid_id","message":"Invalid post ID."})");
+    }
+    Post& post = found->second;
+    if (request.method == "POST") {
+      rapidjson::Document body;
+      body.Parse(request.body.data(), request.body.size());
+      post.tags.clear();
+      for (const auto& tag : body["tags"].GetArray()) post.tags.push_back(tag.GetInt64());
+      return Json(200, "{\"id\":" + std::to_string(id) + ",\"tags\":" + Ids(post.tags) + "}");
+    }
+    return Json(200, "{\"id\":" + std::to_string(id) + ",\"title\":{\"raw\":" +
+                         Quoted(post.rawTitle) + "},\"tags\":" + Ids(post.tags) + "}");
+  }
+
+  cli::HttpResponse OnLookup(const std::string& query) {
+    std::string slugs = Unescaped(query.substr(5, query.find('&') - 5));  // slug=...
+    std::set<std::string> wanted;
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = slugs.find(',', start);
+      wanted.insert(slugs.substr(start, comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    std::string list;
+    for (const auto& [id, tag] : tags) {
+      if (!wanted.contains(tag.slug)) continue;
+      list += (list.empty() ? "" : ",") + std::string("{\"id\":") + std::to_string(id) +
+              ",\"slug\":" + Quoted(tag.slug) + "}";
+    }
+    return Json(200, "[" + list + "]");
+  }
+
+  cli::HttpResponse OnBatch(const std::string& text) {
+    rapidjson::Document body;
+    body.Parse(text.data(), text.size());
+    std::string responses;
+    for (const auto& each : body["requests"].GetArray()) {
+      const std::string name = each["body"]["name"].GetString();
+      std::string answer = R"({"status":201,"body":{"id":)";
+      // WordPress finds a tag of the same name, whatever its slug.
+      for (const auto& [id, existing] : tags) {
+        if (existing.name == name || existing.slug == SlugOfUtf8(name)) {
+          answer = R"({"status":400,"body":{"code":"term_exists","data":{"status":400,"term_id":)" +
+                   std::to_string(id) + "}}}";
+        }
+      }
+      if (answer.starts_with(R"({"status":201)")) answer += std::to_string(AddTag(name)) + "}}";
+      responses += (responses.empty() ? "" : ",") + answer;
+    }
+    return Json(207, "{\"responses\":[" + responses + "]}");
+  }
+
+  long long nextTag_ = 100;
+};
+
+}  // namespace lumora::testing

@@ -1,0 +1,448 @@
+// Publishing against a WordPress that answers as a hostile or broken site
+// would: each case a fault in front of the fake site's answers, and what
+// must follow (the exit status, the message, and what the site holds).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+#include "cli/address.h"
+#include "cli/tool.h"
+#include "fake_wordpress.h"
+
+namespace lumora::cli {
+namespace {
+
+using testing::FakeWordPress;
+
+struct NoInput : Input {
+  bool ReadLine(std::string&) override { return false; }
+};
+struct StringOutput : Output {
+  std::string text;
+  void Write(std::string_view bytes) override { text.append(bytes); }
+};
+
+// Forwards to the test's fake, which outlives the run.
+struct Borrowed final : Http {
+  Http& http;
+  explicit Borrowed(Http& to) : http(to) {}
+  HttpResponse Send(const HttpRequest& request) override { return http.Send(request); }
+};
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+void SetPassword() {
+#ifdef _WIN32
+  _putenv_s("LUMORA_WP_PASSWORD", "abcd efgh ijkl");
+#else
+  setenv("LUMORA_WP_PASSWORD", "abcd efgh ijkl", 1);
+#endif
+}
+
+Outcome Publish(FakeWordPress& site, std::vector<std::string> args) {
+  SetPassword();
+  args.insert(args.begin(), {"--wordpress=" + site.home, "--user=admin"});
+  NoInput in;
+  StringOutput out, err;
+  const int status = RunTool(args, in, out, err, [&] { return std::make_unique<Borrowed>(site); });
+  return {status, out.text, err.text};
+}
+
+// A site with posts 1 to 5, each with two tags of its own (ids 1 and 2).
+FakeWordPress Site() {
+  FakeWordPress site;
+  const long long a = site.AddTag("old tag"), b = site.AddTag("برچسب قدیمی");
+  for (long long id = 1; id <= 5; ++id) {
+    site.posts[id] = {"AnyDesk 8.0." + std::to_string(id), {a, b}};
+  }
+  return site;
+}
+
+std::optional<HttpResponse> Answer(long status, std::string body) {
+  return HttpResponse{status, std::move(body), {}};
+}
+
+// Answers `body` to requests of `method` whose address holds `part`.
+FakeWordPress::Fault On(std::string method, std::string part, long status, std::string body) {
+  return [=](const HttpRequest& request) -> std::optional<HttpResponse> {
+    if (request.method != method || request.url.find(part) == std::string::npos) return {};
+    return Answer(status, body);
+  };
+}
+
+// Answers a batch with `each` for every request it holds.
+FakeWordPress::Fault OnBatch(std::string each) {
+  return [=](const HttpRequest& request) -> std::optional<HttpResponse> {
+    if (request.url.find("batch/v1") == std::string::npos) return {};
+    std::string responses;
+    for (std::size_t at = request.body.find("\"method\""); at != std::string::npos;
+         at = request.body.find("\"method\"", at + 1)) {
+      responses += (responses.empty() ? "" : ",") + each;
+    }
+    return Answer(207, "{\"responses\":[" + responses + "]}");
+  };
+}
+
+struct Fault {
+  const char* name;
+  FakeWordPress::Fault fault;
+  std::vector<std::string> args;
+  int status;
+  std::string says;      // part of standard error
+  bool updated = false;  // an update was sent (its answer is what is wrong)
+};
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
+
+class SiteFaults : public ::testing::TestWithParam<Fault> {};
+
+// Whatever the site answers wrongly, the post keeps its own tags, nothing is
+// reported as done, and the message says what failed.
+TEST_P(SiteFaults, LeaveThePostAsItWas) {
+  const Fault& c = GetParam();
+  FakeWordPress site = Site();
+  site.fault = c.fault;
+  const std::vector<long long> before = site.posts[1].tags;
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--post=1", "--category=1"});
+  const Outcome run = Publish(site, args);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("added"), std::string::npos) << run.out;
+  if (!c.updated) {
+    EXPECT_EQ(site.Count("POST", "wp/v2/posts/"), 0u) << "an update was sent";
+    EXPECT_EQ(site.posts[1].tags, before);
+  }
+}
+
+constexpr char kBig[] = "18446744073709551615";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SiteFaults,
+    ::testing::Values(
+        Fault{"TagIdsAsStrings",
+              On("GET", "posts/1", 200, R"({"id":1,"title":{"raw":"t"},"tags":["5","6"]})"),
+              {},
+              kExitSite,
+              "not a post's"},
+        Fault{"TagIdsNegativeFractionHugeNullTrue",
+              On("GET", "posts/1", 200,
+                 std::string(R"({"id":1,"title":{"raw":"t"},"tags":[-5,1.5,)") + kBig +
+                     ",null,true]}"),
+              {},
+              kExitSite,
+              "not a post's"},
+        Fault{"TagIdZero",
+              On("GET", "posts/1", 200, R"({"id":1,"title":{"raw":"t"},"tags":[0]})"),
+              {},
+              kExitSite,
+              "not a post's"},
+        Fault{"TitleNotAString",
+              On("GET", "posts/1", 200, R"({"id":1,"title":{"raw":7},"tags":[]})"),
+              {},
+              kExitSite,
+              "not a post's"},
+        Fault{"PostNotJson", On("GET", "posts/1", 200, "<html>oops"), {}, kExitSite, "not JSON"},
+        Fault{"PostDeeplyNested",
+              On("GET", "posts/1", 200, std::string(100000, '[')),
+              {},
+              kExitSite,
+              "not JSON"},
+        Fault{"PostNotUtf8",
+              On("GET", "posts/1", 200, "{\"title\":{\"raw\":\"\xC3\x28\"},\"tags\":[]}"),
+              {},
+              kExitSite,
+              "not JSON"},
+        Fault{"LookupNegativeId",
+              On("GET", "wp/v2/tags", 200, R"([{"id":-7,"slug":"x"}])"),
+              {},
+              kExitSite,
+              "looking tags up is not what WordPress gives"},
+        Fault{"LookupHugeId",
+              On("GET", "wp/v2/tags", 200, std::string(R"([{"id":)") + kBig + R"(,"slug":"x"}])"),
+              {},
+              kExitSite,
+              "looking tags up is not what WordPress gives"},
+        Fault{"LookupAnObject",
+              On("GET", "wp/v2/tags", 200, R"({"id":7,"slug":"x"})"),
+              {},
+              kExitSite,
+              "looking tags up is not what WordPress gives"},
+        Fault{"LookupSlugNotString",
+              On("GET", "wp/v2/tags", 200, R"([{"id":7,"slug":7}])"),
+              {},
+              kExitSite,
+              "looking tags up is not what WordPress gives"},
+        Fault{"BatchIdAsString",
+              OnBatch(R"({"status":201,"body":{"id":"7"}})"),
+              {},
+              kExitSite,
+              "making tags is not what WordPress gives"},
+        Fault{"BatchTooFewAnswers",
+              On("POST", "batch/v1", 207, R"({"responses":[]})"),
+              {},
+              kExitSite,
+              "making tags is not what WordPress gives"},
+        Fault{"BatchTermExistsWithoutId",
+              OnBatch(R"({"status":400,"body":{"code":"term_exists","data":{"term_id":-1}}})"),
+              {},
+              kExitSite,
+              "making tags is not what WordPress gives"},
+        Fault{"BatchRefused",
+              OnBatch(R"({"status":403,"body":{"code":"rest_cannot_create"}})"),
+              {},
+              kExitSite,
+              "rest_cannot_create"},
+        Fault{"UpdateAnswerNotJson",
+              On("POST", "posts/1", 200, "<html>oops"),
+              {},
+              kExitSite,
+              "does not show the tags sent",
+              true},
+        Fault{"UpdateAnswerOtherTags",
+              On("POST", "posts/1", 200, R"({"id":1,"tags":[1,2]})"),
+              {},
+              kExitSite,
+              "does not show the tags sent",
+              true},
+        Fault{"UpdateRefused",
+              On("POST", "posts/1", 403, R"({"code":"rest_cannot_edit","message":"no"})"),
+              {},
+              kExitSite,
+              "rest_cannot_edit",
+              true},
+        // Site messages reach a terminal with their controls escaped.
+        Fault{"MessageWithBidiControls",
+              On("GET", "posts/1", 404,
+                 "{\"code\":\"x\",\"message\":\"\xE2\x80\xAEgnp.exe \xE2\x81\xA6\\u001b[2J\"}"),
+              {},
+              kExitSite,
+              "\\u202egnp.exe \\u2066\\x1b[2J"},
+        Fault{"AnswerTooLarge",
+              [](const HttpRequest& request) -> std::optional<HttpResponse> {
+                if (request.url.find("posts/1") == std::string::npos) return {};
+                throw HttpFailure{HttpFailure::Kind::TooLarge, "more than 8388608 bytes"};
+              },
+              {},
+              kExitSite,
+              "larger than any WordPress gives"},
+        // No tag fits WordPress: nothing to publish is a failed check, and
+        // --replace must not take the post's own tags off.
+        Fault{"NoTagFits",
+              On("GET", "posts/1", 200,
+                 R"({"id":1,"title":{"raw":")" + std::string(250, 'a') + R"("},"tags":[1,2]})"),
+              {},
+              kExitCheckFailed,
+              "no tag is left for WordPress"},
+        Fault{"NoTagFitsReplacing",
+              On("GET", "posts/1", 200,
+                 R"({"id":1,"title":{"raw":")" + std::string(250, 'a') + R"("},"tags":[1,2]})"),
+              {"--replace"},
+              kExitCheckFailed,
+              "the post is left as it was"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The REST root the home page names is taken only on the site's own scheme,
+// host and port; nothing authenticated goes anywhere else.
+TEST(Discovery, TakesTheRootOnlyFromTheSitesOwnOrigin) {
+  struct Case {
+    std::string link;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {R"(<http://127.0.0.1:8080/wp-json/>; rel="https://api.w.org/")", true},
+      {R"(<http://127.0.0.1:8080/?p=2>; rel=shortlink, <http://127.0.0.1:8080/wp-json/>; rel="https://api.w.org/")",
+       true},
+      {R"(<http://127.0.0.1:8080/?p=2>; REL="shortlink", <http://127.0.0.1:8080/wp-json/>; title="a, <b>; c"; rel="alternate https://api.w.org/")",
+       true},
+      {R"(</wp-json/>; rel="https://api.w.org/")", true},
+      {R"(<http://127.0.0.1:9090/wp-json/>; rel="https://api.w.org/")", false},
+      {R"(<https://127.0.0.1:8080/wp-json/>; rel="https://api.w.org/")", false},
+      {R"(<http://localhost:8080/wp-json/>; rel="https://api.w.org/")", false},
+      {R"(<http://a:b@127.0.0.1:8080/wp-json/>; rel="https://api.w.org/")", false},
+      {R"(<http://127.0.0.1:8080/wp-json/>; rel="https://api.w.org/x")", false},
+  };
+  for (const Case& c : cases) {
+    FakeWordPress site = Site();
+    site.links = {c.link};
+    const Outcome run = Publish(site, {"--post=1", "--category=1"});
+    EXPECT_EQ(run.status, c.taken ? kExitOk : kExitSite) << c.link << "\n" << run.err;
+    for (const HttpRequest& request : site.requests) {
+      if (!c.taken) {
+        EXPECT_TRUE(request.headers.empty()) << c.link << ": " << request.url;
+      }
+      EXPECT_TRUE(request.url.starts_with("http://127.0.0.1:8080/")) << request.url;
+    }
+  }
+}
+
+TEST(Links, ReadAsRfc8288WritesThem) {
+  const Address base = *ParseAddress("https://example.com/blog/index.php?x=1");
+  struct Case {
+    std::vector<std::string> values;
+    std::string rel;
+    std::optional<std::string> found;
+  };
+  const std::vector<Case> cases = {
+      {{"<https://example.com/a>; rel=\"next\""}, "next", "https://example.com/a"},
+      {{"<https://example.com/a>; rel=\"NEXT\""}, "next", "https://example.com/a"},
+      {{"<https://example.com/a>;rel=next;rel=prev"}, "prev", std::nullopt},  // only the first rel
+      {{"<https://example.com/a>; rel=\"https://API.w.org/\""}, "https://api.w.org/", std::nullopt},
+      {{"<https://example.com/a>; title=\"x\\\"; rel=next\""}, "next", std::nullopt},
+      {{"<https://example.com/a>; rel=prev", "<https://example.com/b>; rel=next"},
+       "next",
+       "https://example.com/b"},
+      {{"<//other.org/x>; rel=next"}, "next", "https://other.org/x"},
+      {{"<x/y>; rel=next"}, "next", "https://example.com:443/blog/x/y"},
+      {{"<https://example.com/a>; rel=next garbage, <https://example.com/b>; rel=next"},
+       "next",
+       std::nullopt},
+      {{"<https://example.com/a; rel=next"}, "next", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindLink(c.values, c.rel, base), c.found) << c.values.front();
+  }
+}
+
+TEST(Addresses, SplitAsRfc3986SplitsThem) {
+  struct Case {
+    const char* text;
+    bool valid;
+    const char* host;
+    int port;
+    bool userInfo;
+  };
+  const Case cases[] = {
+      {"https://Example.COM", true, "example.com", 443, false},
+      {"http://127.0.0.1:8080/wp/", true, "127.0.0.1", 8080, false},
+      {"http://[::1]:81", true, "::1", 81, false},
+      {"http://a:b@127.0.0.1/", true, "127.0.0.1", 80, true},
+      {"http://127.0.0.1\\@evil.com/", false, "", 0, false},
+      {"http://127.0.0.1:0/", false, "", 0, false},
+      {"http://127.0.0.1:65536/", false, "", 0, false},
+      {"ftp://example.com/", false, "", 0, false},
+      {"http:///path", false, "", 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Address> address = ParseAddress(c.text);
+    ASSERT_EQ(address.has_value(), c.valid) << c.text;
+    if (!address) continue;
+    EXPECT_EQ(address->host, c.host) << c.text;
+    EXPECT_EQ(address->port, c.port) << c.text;
+    EXPECT_EQ(address->userInfo, c.userInfo) << c.text;
+  }
+  EXPECT_TRUE(IsLoopback("127.0.0.2"));
+  EXPECT_FALSE(IsLoopback("127.0.0.1.example.com"));
+  EXPECT_FALSE(IsLoopback("128.0.0.1"));
+}
+
+// A failure in the middle: every post not done is named in the last line.
+TEST(ManyPosts, TheLastLineNamesEveryPostNotDone) {
+  struct Case {
+    const char* name;
+    FakeWordPress::Fault fault;
+    int status;
+    std::string lastLine;
+    std::vector<long long> done;
+  };
+  const std::vector<Case> cases = {
+      // The site refuses the user: nothing more can be done.
+      {"Refused",
+       On("GET", "posts/3", 401, R"({"code":"rest_not_logged_in"})"),
+       kExitSite,
+       "3 of 5 posts failed: 3,4,5",
+       {1, 2}},
+      {"Hanging",
+       [](const HttpRequest& request) -> std::optional<HttpResponse> {
+         if (request.url.find("posts/3") == std::string::npos) return {};
+         throw HttpFailure{HttpFailure::Kind::Timeout, "Timeout was reached"};
+       },
+       kExitSite,
+       "3 of 5 posts failed: 3,4,5",
+       {1, 2}},
+      // One post missing: the others go on.
+      {"Missing",
+       On("GET", "posts/3", 404, R"({"code":"rest_post_invalid_id"})"),
+       kExitSite,
+       "1 of 5 posts failed: 3",
+       {1, 2, 4, 5}},
+      {"NoWordPress",
+       [](const HttpRequest& request) -> std::optional<HttpResponse> {
+         if (request.url != "http://127.0.0.1:8080/") return {};
+         return Answer(200, "<html>");
+       },
+       kExitSite,
+       "5 of 5 posts failed: 1,2,3,4,5",
+       {}},
+  };
+  for (const Case& c : cases) {
+    FakeWordPress site = Site();
+    site.fault = c.fault;
+    // Repeats are published once.
+    const Outcome run = Publish(site, {"--post=1,2,3,1,4,5", "--category=1"});
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_TRUE(run.err.ends_with("lumora-tags: " + c.lastLine + "\n")) << c.name << "\n"
+                                                                        << run.err;
+    for (long long post = 1; post <= 5; ++post) {
+      const bool done = std::find(c.done.begin(), c.done.end(), post) != c.done.end();
+      EXPECT_EQ(site.posts[post].tags.size() > 2, done) << c.name << " post " << post;
+      EXPECT_EQ(site.Count("POST", "posts/" + std::to_string(post)), done ? 1u : 0u) << c.name;
+    }
+  }
+}
+
+TEST(Publishing, AddsOnceAndFindsTagsTheSiteHasUnderAnotherSlug) {
+  FakeWordPress site = Site();
+  // The site holds one of the tags already, and answers making it with
+  // term_exists.
+  const long long existing = site.AddTag("دانلود AnyDesk 8.0.1", "made-by-hand");
+  Outcome run = Publish(site, {"--post=1", "--category=1"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_NE(std::find(site.posts[1].tags.begin(), site.posts[1].tags.end(), existing),
+            site.posts[1].tags.end());
+  EXPECT_EQ(site.posts[1].tags[0], 100);  // the post's own tags first
+  run = Publish(site, {"--post=1", "--category=1"});
+  EXPECT_NE(run.out.find("already there"), std::string::npos) << run.out;
+  EXPECT_EQ(site.Count("POST", "posts/1"), 1u);
+}
+
+TEST(Publishing, ReadsEntitiesInTheRawTitle) {
+  FakeWordPress site = Site();
+  site.posts[1].rawTitle = "Tom &#039;n&#x27; Jerry &lt;3";
+  const Outcome run = Publish(site, {"--post=1", "--category=1", "--dry-run"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("Tom 'n' Jerry 3"), std::string::npos) << run.out;
+  EXPECT_EQ(site.Count("POST", ""), 0u);
+}
+
+TEST(Publishing, AnHttpClientThatCannotStartEndsWithAMessage) {
+  SetPassword();
+  NoInput in;
+  StringOutput out, err;
+  const int status = RunTool({"--wordpress=https://example.com", "--user=u", "--post=1", "-a"}, in,
+                             out, err, []() -> std::unique_ptr<Http> {
+                               throw HttpFailure{HttpFailure::Kind::Other, "no TLS"};
+                             });
+  EXPECT_EQ(status, kExitSite);
+  EXPECT_NE(err.text.find("HTTP could not start (no TLS)"), std::string::npos) << err.text;
+}
+
+#ifndef _WIN32
+// A password file without a line end is read no further than a password.
+TEST(Publishing, APasswordFileIsReadOneBoundedLine) {
+  NoInput in;
+  StringOutput out, err;
+  const int status = RunTool({"--wordpress=https://example.com", "--user=u", "--post=1", "-a",
+                              "--password-file=/dev/zero"},
+                             in, out, err);
+  EXPECT_EQ(status, kExitUsage);
+  EXPECT_NE(err.text.find("is longer than 1024 bytes"), std::string::npos) << err.text;
+}
+#endif
+
+}  // namespace
+}  // namespace lumora::cli
