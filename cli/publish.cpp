@@ -11,6 +11,7 @@
 #include "cli/address.h"
 #include "cli/exit_status.h"
 #include "cli/utf8.h"
+#include "core/wordpress.h"
 
 namespace lumora::cli {
 namespace {
@@ -453,23 +454,23 @@ namespace {
 // when a check failed (its message is on `err`; the post is left as it
 // was); throws PostError or SiteError when the site failed.
 bool PublishPost(Site& site, long long post, const PublishOptions& options,
-                 const std::optional<std::u16string>& title, const TagsForTitle& tagsFor,
-                 Output& out, Output& err) {
+                 const std::optional<std::u16string>& title, TagPipeline& pipeline, Output& out,
+                 Output& err) {
   const std::string what = "post " + std::to_string(post);
   const PostState state = ReadPost(site, post);
-  std::u16string message;
-  const WordPressProfile* profile = tagsFor(title ? *title : state.title, message);
-  if (!profile) {
-    err.Write("lumora-tags: " + what + ": " + EncodeUtf8(message) + "\n");
+  const TagResult& result = pipeline.Run(title ? *title : state.title);
+  if (result.failed) {
+    err.Write("lumora-tags: " + what + ": " + EncodeUtf8(result.failed->message) + "\n");
     return false;
   }
-  if (profile->shortened() || profile->leftOut()) {
-    err.Write("lumora-tags: " + what + ": for WordPress, " + std::to_string(profile->shortened()) +
-              " tags shortened to fit and " + std::to_string(profile->leftOut()) + " left out\n");
+  for (const std::string& sentence :
+       CountsSentences(result.counts, Destination::WordPress, std::nullopt)) {
+    err.Write("lumora-tags: " + what + ": ");
+    err.Write(sentence + "\n");
   }
   // Publishing nothing would leave the post as it was while saying it was
   // done, and --replace would empty it.
-  if (profile->size() == 0) {
+  if (result.tags.empty()) {
     err.Write("lumora-tags: " + what +
               ": no tag is left for WordPress (every tag was left out); the post is left as it "
               "was\n");
@@ -477,15 +478,15 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   }
   if (options.dryRun) {
     std::u16string text;
-    WriteWordPressText(*profile, profile->size(),
-                       [&](std::u16string_view piece) { text.append(piece); });
+    pipeline.WriteText([&](std::u16string_view piece) { text.append(piece); });
     out.Write(what + (options.replace ? " (replacing its tags): " : ": ") + EncodeUtf8(text) +
               "\n");
     return true;
   }
-  std::vector<std::u16string> names;
-  names.reserve(profile->size());
-  for (std::size_t i = 0; i < profile->size(); ++i) names.push_back(profile->Name(i));
+  std::vector<std::u16string> names(result.tags.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    WriteName(result.tags[i], [&](std::u16string_view piece) { names[i].append(piece); });
+  }
   const std::vector<long long> ids = TagIds(site, names, what);
   std::vector<long long> tags = options.replace ? std::vector<long long>{} : state.tags;
   std::set<long long> seen(tags.begin(), tags.end());
@@ -531,7 +532,7 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
 }  // namespace
 
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
-            const TagsForTitle& tagsFor, Http& http, Output& out, Output& err) {
+            TagPipeline& pipeline, Http& http, Output& out, Output& err) {
   const std::optional<Address> address = ParseAddress(options.site);
   if (!address) {  // RefusedAddress has passed it
     err.Write("lumora-tags: '" + Shown(options.site) + "' is not a web address\n");
@@ -552,7 +553,7 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
         err.Flush();
       }
       try {
-        if (!PublishPost(site, post, options, title, tagsFor, out, err)) {
+        if (!PublishPost(site, post, options, title, pipeline, out, err)) {
           status = std::max(status, kExitCheckFailed);
           failed.push_back(post);
         }

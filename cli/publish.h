@@ -3,14 +3,13 @@
 // made, then the post updated, once every tag id is known.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/http.h"
 #include "cli/streams.h"
-#include "core/wordpress.h"
+#include "core/pipeline.h"
 
 namespace lumora::cli {
 
@@ -23,10 +22,6 @@ struct PublishOptions {
   bool dryRun = false;   // say what would be sent, change nothing
 };
 
-// The profile's tags for a title, or the message of the check that failed.
-using TagsForTitle =
-    std::function<const WordPressProfile*(const std::u16string& title, std::u16string& message)>;
-
 // Whether an address may carry a password in the clear: http:// only to a
 // loopback host. Gives the reason it may not, or nothing.
 std::optional<std::string> RefusedAddress(const std::string& site);
@@ -36,7 +31,8 @@ std::optional<std::string> RefusedAddress(const std::string& site);
 // as it was), 3 the site refused, could not be reached or gave an answer
 // that is not WordPress's (each failure said in one line on `err`; with
 // several posts, a last line names every post not done).
+// `pipeline` is the request's, for WordPress.
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
-            const TagsForTitle& tagsFor, Http& http, Output& out, Output& err);
+            TagPipeline& pipeline, Http& http, Output& out, Output& err);
 
 }  // namespace lumora::cli

@@ -15,9 +15,8 @@
 #include "cli/http.h"
 #include "cli/publish.h"
 #include "cli/utf8.h"
-#include "core/add_command.h"
 #include "core/catalogue.h"
-#include "core/letters.h"
+#include "core/pipeline.h"
 #include "core/tag_list.h"
 #include "core/texts.h"
 #include "core/version.h"
@@ -133,7 +132,6 @@ Examples:
 
 enum class Format { Text, Lines, Json };
 enum class Letters { BuiltIn, Persian };
-enum class Target { Plain, WordPress };
 enum class Action { Generate, List, Help, Version };
 
 struct Options {
@@ -144,7 +142,7 @@ struct Options {
   std::set<int> rows;
   Format format = Format::Text;
   Letters letters = Letters::BuiltIn;
-  Target target = Target::Plain;
+  Destination target = Destination::Plain;
   bool targetGiven = false;
   bool separatorGiven = false;
   bool unique = false;
@@ -328,8 +326,8 @@ void Apply(Options& o, int option, std::string_view value) {
       break;
     case kForOption:
       o.targetGiven = true;
-      o.target = Choice<Target>("target", value,
-                                {{"plain", Target::Plain}, {"wordpress", Target::WordPress}});
+      o.target = Choice<Destination>(
+          "target", value, {{"plain", Destination::Plain}, {"wordpress", Destination::WordPress}});
       break;
     case 'u':
       o.unique = true;
@@ -363,10 +361,10 @@ void CheckPublishing(Options& options) {
   if (options.batch || options.formatGiven || options.maxChars) {
     throw UsageError{"--wordpress does not go with --batch, --format or --max-chars"};
   }
-  if (options.target == Target::Plain && options.targetGiven) {
+  if (options.target == Destination::Plain && options.targetGiven) {
     throw UsageError{"--wordpress always writes tags for WordPress: leave out --for=plain"};
   }
-  options.target = Target::WordPress;
+  options.target = Destination::WordPress;
   if (const std::optional<std::string> refused = RefusedAddress(options.publishing.site)) {
     throw UsageError{*refused};
   }
@@ -403,8 +401,8 @@ Options Parse(const std::vector<std::string>& args) {
   if (options.batch && options.titleGiven) {
     throw UsageError{"--title and --batch do not go together"};
   }
-  if (options.target == Target::WordPress && options.separatorGiven &&
-      options.separator != kWordPressSeparator) {
+  if (const auto required = RequiredSeparator(options.target);
+      required && options.separatorGiven && options.separator != *required) {
     throw UsageError{
         "--for=wordpress separates tags with ',', the one WordPress's tag box "
         "splits on: leave out --separator"};
@@ -415,34 +413,6 @@ Options Parse(const std::vector<std::string>& args) {
   }
   return options;
 }
-
-// The command line as the Add command's front end: its boxes come from the
-// options (held by reference: it lives for one run of the command), and a
-// message is kept for standard error.
-class CommandLineFrontEnd : public FrontEnd {
- public:
-  CommandLineFrontEnd(const std::u16string& title, const std::u16string& separator,
-                      const std::set<int>& rows)
-      : title_(title), separator_(separator), rows_(rows) {}
-
-  std::u16string TitleText() override { return title_; }
-  std::u16string SeparatorText() override { return separator_; }
-  int SelectedCount() override { return static_cast<int>(rows_.size()); }
-  bool IsSelected(int categoryIndex) override { return rows_.contains(categoryIndex); }
-  // Only the checks run here; the tool writes the tag text itself.
-  void SetOutputText(std::u16string_view) override {}
-  void ShowMessage(std::u16string_view text, MessageIcon) override { message = text; }
-  void FocusTitle() override {}
-  void FocusSeparator() override {}
-  void FocusCategoryList() override {}
-
-  std::optional<std::u16string> message;
-
- private:
-  const std::u16string& title_;
-  const std::u16string& separator_;
-  const std::set<int>& rows_;
-};
 
 // UTF-8 on its way to a stream: written out whenever a block has gathered,
 // so a title's text never has to be held whole.
@@ -474,164 +444,64 @@ class Writer {
   std::string buffer_;
 };
 
-// Runs titles through the Add command's checks and tag text and writes each
-// result in the chosen format as it is made. What does not depend on the
-// title (the tags of the chosen rows, their letters) is worked out once.
+// The request the options make, less the title.
+TagRequest RequestOf(const Options& options) {
+  TagRequest request;
+  request.separator = options.separator;
+  request.rows = options.rows;
+  request.persianLetters = options.letters == Letters::Persian;
+  request.unique = options.unique;
+  request.destination = options.target;
+  request.maxChars = options.maxChars;
+  return request;
+}
+
+// Runs titles through the tag pipeline and writes each result in the chosen
+// format as it is made; what does not depend on the title is prepared once.
 class AddCommand {
  public:
-  explicit AddCommand(const Options& options) : options_(options) {
-    // Only the rows are asked here.
-    CommandLineFrontEnd frontEnd(options.title, options.separator, options.rows);
-    tags_ = SelectedTags(frontEnd);
-    if (options.letters == Letters::Persian) {
-      // Letters are changed one code unit at a time, so keywords, title and
-      // separator changed apart make the text changed as a whole.
-      UsePersianLetters(tags_, keywords_);
-      separator_ = Written(options.separator);
-    } else {
-      separator_ = options.separator;
-    }
-    if (options.unique) {
-      // Equal keywords make equal tags; compared as they will be written.
-      std::set<std::u16string_view> seen;
-      std::erase_if(tags_, [&](const Tag& tag) { return !seen.insert(tag.keyword).second; });
-    }
-    if (options.target == Target::WordPress) wordPress_ = std::make_unique<WordPressProfile>(tags_);
-  }
+  explicit AddCommand(const Options& options) : options_(options), pipeline_(RequestOf(options)) {}
 
-  // The WordPress profile's tags for a title, or the message of the check
-  // that failed.
-  const WordPressProfile* ForWordPress(const std::u16string& title, std::u16string& message) {
-    CommandLineFrontEnd frontEnd(title, options_.separator, options_.rows);
-    if (!CheckInputs(frontEnd)) {
-      message = *frontEnd.message;
-      return nullptr;
-    }
-    wordPress_->Apply(options_.letters == Letters::Persian ? Written(title) : title);
-    return wordPress_.get();
-  }
+  TagPipeline& pipeline() { return pipeline_; }
 
   // Writes one title's result without a final line break, or its message to
   // `messages`. Returns false when a check failed.
   bool Run(const std::u16string& title, Writer& out, Writer& messages, std::string_view where) {
-    CommandLineFrontEnd frontEnd(title, options_.separator, options_.rows);
-    if (!CheckInputs(frontEnd)) {
+    const TagResult& result = pipeline_.Run(title);
+    if (result.failed) {
       messages.Bytes(where);
-      messages.Text(*frontEnd.message);
+      messages.Text(result.failed->message);
       messages.Bytes("\n");
       return false;
     }
-    // The title as it will be written; copied only to change its letters.
-    std::u16string_view written = title;
-    if (options_.letters == Letters::Persian) written = title_ = Written(title);
-    if (options_.target == Target::WordPress) {
-      WriteForWordPress(written, out, messages, where);
-      return true;
-    }
-    std::span<const Tag> tags = tags_;
-    if (options_.maxChars) {
-      const std::size_t kept = FittingTags(written);
-      if (kept < tags.size()) {
-        messages.Bytes(std::string(where) + "lumora-tags: " + std::to_string(tags.size() - kept) +
-                       " of " + std::to_string(tags.size()) + " tags left out to fit in " +
-                       std::to_string(*options_.maxChars) + " characters\n");
-        tags = tags.first(kept);
-      }
+    for (const std::string& sentence :
+         CountsSentences(result.counts, options_.target, options_.maxChars)) {
+      messages.Bytes(std::string(where) + "lumora-tags: " + sentence + "\n");
     }
     if (options_.format == Format::Text) {
-      WriteTagText(tags, written, separator_, [&](std::u16string_view piece) { out.Text(piece); });
+      pipeline_.WriteText([&](std::u16string_view piece) { out.Text(piece); });
       return true;
     }
-    WriteEach(tags.size(), out,
-              [&](std::size_t i, auto&& write) { WriteTag(tags[i], written, write); });
+    const bool json = options_.format == Format::Json;
+    if (json) out.Bytes("[");
+    for (std::size_t i = 0; i < result.tags.size(); ++i) {
+      if (json) {
+        if (i) out.Bytes(",");
+        tag_.clear();
+        WriteName(result.tags[i], [&](std::u16string_view piece) { tag_.append(piece); });
+        out.Json(tag_);
+      } else {
+        if (i) out.Bytes("\n");
+        WriteName(result.tags[i], [&](std::u16string_view piece) { out.Text(piece); });
+      }
+    }
+    if (json) out.Bytes("]");
     return true;
   }
 
  private:
-  std::u16string Written(std::u16string_view text) const {
-    std::u16string written(text);
-    if (options_.letters == Letters::Persian) UsePersianLetters(written);
-    return written;
-  }
-
-  // Writes `count` tags as lines or a JSON array; writeTag(i, write) gives the
-  // i-th through write(piece).
-  template <typename WriteTagAt>
-  void WriteEach(std::size_t count, Writer& out, WriteTagAt&& writeTag) {
-    const bool json = options_.format == Format::Json;
-    if (json) out.Bytes("[");
-    for (std::size_t i = 0; i < count; ++i) {
-      if (json) {
-        if (i) out.Bytes(",");
-        tag_.clear();
-        writeTag(i, [&](std::u16string_view piece) { tag_.append(piece); });
-        out.Json(tag_);
-      } else {
-        if (i) out.Bytes("\n");
-        writeTag(i, [&](std::u16string_view piece) { out.Text(piece); });
-      }
-    }
-    if (json) out.Bytes("]");
-  }
-
-  // The tags as WordPress will keep them, and on `messages` what that took.
-  void WriteForWordPress(std::u16string_view title, Writer& out, Writer& messages,
-                         std::string_view where) {
-    wordPress_->Apply(title);
-    const WordPressProfile& profile = *wordPress_;
-    if (profile.shortened() || profile.leftOut()) {
-      messages.Bytes(std::string(where) + "lumora-tags: for WordPress, " +
-                     std::to_string(profile.shortened()) + " of " + std::to_string(tags_.size()) +
-                     " tags shortened to fit and " + std::to_string(profile.leftOut()) +
-                     " left out\n");
-    }
-    std::size_t kept = profile.size();
-    if (options_.maxChars) {
-      std::size_t length = 0;
-      for (kept = 0; kept < profile.size(); ++kept) {
-        WriteWordPressName(profile, kept,
-                           [&](std::u16string_view piece) { length += piece.size(); });
-        length += kWordPressSeparator.size();
-        if (length > *options_.maxChars) break;
-      }
-      if (kept < profile.size()) {
-        messages.Bytes(std::string(where) +
-                       "lumora-tags: " + std::to_string(profile.size() - kept) + " of " +
-                       std::to_string(profile.size()) + " tags left out to fit in " +
-                       std::to_string(*options_.maxChars) + " characters\n");
-      }
-    }
-    if (options_.format == Format::Text) {
-      WriteWordPressText(profile, kept, [&](std::u16string_view piece) { out.Text(piece); });
-      return;
-    }
-    WriteEach(kept, out,
-              [&](std::size_t i, auto&& write) { WriteWordPressName(profile, i, write); });
-  }
-
-  // How many tags, in order, make a text that fits: it grows with every tag.
-  std::size_t FittingTags(std::u16string_view title) const {
-    std::size_t low = 0, high = tags_.size();
-    while (low < high) {
-      const std::size_t middle = (low + high + 1) / 2;
-      std::size_t length = 0;
-      WriteTagText(std::span<const Tag>(tags_).first(middle), title, separator_,
-                   [&](std::u16string_view piece) { length += piece.size(); });
-      if (length <= *options_.maxChars) {
-        low = middle;
-      } else {
-        high = middle - 1;
-      }
-    }
-    return low;
-  }
-
   const Options& options_;
-  std::vector<std::u16string> keywords_;  // with Persian letters, when asked
-  std::vector<Tag> tags_;
-  std::unique_ptr<WordPressProfile> wordPress_;  // with --for=wordpress
-  std::u16string separator_;
-  std::u16string title_;  // with Persian letters, when asked
+  TagPipeline pipeline_;
   std::u16string tag_;
 };
 
@@ -689,12 +559,7 @@ int RunPublish(const Options& options, const HttpMaker& makeHttp, Output& out, O
     err.Write("lumora-tags: HTTP could not start (" + Shown(failure.detail) + ")\n");
     return kExitSite;
   }
-  return Publish(
-      options.publishing, title,
-      [&](const std::u16string& postTitle, std::u16string& message) {
-        return command.ForWordPress(postTitle, message);
-      },
-      *http, out, err);
+  return Publish(options.publishing, title, command.pipeline(), *http, out, err);
 }
 
 void List(Output& out) {

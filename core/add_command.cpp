@@ -1,45 +1,25 @@
 #include "core/add_command.h"
 
 #include "core/catalogue.h"
-#include "core/texts.h"
+#include "core/pipeline.h"
 
 namespace lumora {
-namespace {
+ProfileMaker FrontEnd::MakerFor(Destination) { return MakePlainProfile; }
 
-// Only U+0020 counts as blank here; tabs and other spaces are kept as text.
-bool IsBlank(std::u16string_view text) {
-  return text.find_first_not_of(u' ') == std::u16string_view::npos;
-}
-
-}  // namespace
-
-std::optional<BoxTexts> CheckInputs(FrontEnd& frontEnd) {
-  BoxTexts boxes{frontEnd.TitleText(), {}};
-  if (IsBlank(boxes.title)) {
-    frontEnd.ShowMessage(kMessageNoTitle, MessageIcon::Exclamation);
-    frontEnd.FocusTitle();
-    return std::nullopt;
+std::set<int> ChosenRows(FrontEnd& frontEnd) {
+  std::set<int> rows;
+  for (int index = 0; index < kCategoryCount; ++index) {
+    if (KeywordTemplate(index) && frontEnd.IsSelected(index)) rows.insert(index);
   }
-  boxes.separator = frontEnd.SeparatorText();
-  if (IsBlank(boxes.separator)) {
-    frontEnd.ShowMessage(kMessageNoSeparator, MessageIcon::Exclamation);
-    frontEnd.FocusSeparator();
-    return std::nullopt;
-  }
-  if (frontEnd.SelectedCount() == 0) {
-    frontEnd.ShowMessage(kMessageNoCategory, MessageIcon::None);
-    frontEnd.FocusCategoryList();
-    return std::nullopt;
-  }
-  return boxes;
+  return rows;
 }
 
 std::vector<Tag> SelectedTags(FrontEnd& frontEnd) {
   std::vector<Tag> tags;
-  for (int index = 0; index < kCategoryCount; ++index) {
-    const std::optional<std::u16string_view> keywords = KeywordTemplate(index);
-    if (!keywords || !frontEnd.IsSelected(index)) continue;
-    ForEachKeptItem(*keywords, [&](std::u16string_view item) { tags.push_back({index, item}); });
+  for (int index : ChosenRows(frontEnd)) {
+    ForEachKeptItem(*KeywordTemplate(index), [&](std::u16string_view item) {
+      tags.push_back({index, item});
+    });
   }
   return tags;
 }
@@ -48,9 +28,34 @@ void RunAddCommand(FrontEnd& frontEnd) {
   // Emptied before any check, so a failed check never leaves old tags behind
   // and a new run replaces the previous text instead of adding to it.
   frontEnd.SetOutputText(u"");
-  const std::optional<BoxTexts> boxes = CheckInputs(frontEnd);
-  if (!boxes) return;
-  frontEnd.SetOutputText(TagText(SelectedTags(frontEnd), boxes->title, boxes->separator));
+  const std::u16string title = frontEnd.TitleText();
+  TagRequest request;
+  frontEnd.AddChoices(request);
+  request.separator = frontEnd.SeparatorText();
+  if (frontEnd.SelectedCount() > 0) {
+    request.rows = ChosenRows(frontEnd);
+    // Only the heading row is chosen: a choice, which gives no tags.
+    if (request.rows.empty()) request.rows.insert(kHeadingRow);
+  }
+  const ProfileMaker maker = frontEnd.MakerFor(request.destination);
+  TagPipeline pipeline(std::move(request), maker);
+  const TagResult& result = pipeline.Run(title);
+  if (!result.failed) {
+    frontEnd.ShowTags(pipeline.Text(), result);
+    return;
+  }
+  frontEnd.ShowMessage(result.failed->message, result.failed->icon);
+  switch (result.failed->focus) {
+    case Focus::Title:
+      frontEnd.FocusTitle();
+      break;
+    case Focus::Separator:
+      frontEnd.FocusSeparator();
+      break;
+    case Focus::CategoryList:
+      frontEnd.FocusCategoryList();
+      break;
+  }
 }
 
 }  // namespace lumora

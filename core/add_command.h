@@ -1,9 +1,8 @@
-// The Add command: checks the inputs, then writes the tags of every selected
-// category into the output box.
+// The Add command: reads the front end's boxes, runs the tag pipeline, and
+// shows its tags or its message.
 #pragma once
 
-#include <optional>
-#include <string>
+#include <set>
 #include <vector>
 
 #include "core/front_end.h"
@@ -11,24 +10,17 @@
 
 namespace lumora {
 
-// What the boxes hold for one press of Add: read once, since nothing can
-// change them while the command runs.
-struct BoxTexts {
-  std::u16string title;
-  std::u16string separator;
-};
+// The rows selected in the front end that have a template, asking
+// IsSelected once for each in the command's visiting order (ascending, the
+// heading row has no template).
+std::set<int> ChosenRows(FrontEnd& frontEnd);
 
-// The Add command's checks, in its order: the first that fails shows its
-// message and moves the focus. Gives the boxes' texts when all pass.
-std::optional<BoxTexts> CheckInputs(FrontEnd& frontEnd);
-
-// The tags of the rows selected in the front end, in the command's visiting
-// order (ascending, the heading row has no template); asks IsSelected once
-// for each row with a template.
+// The tags of those rows, in order.
 std::vector<Tag> SelectedTags(FrontEnd& frontEnd);
 
-// One press of the Add button: empties the output, runs the checks, then
-// writes the tag text of the selected rows.
+// One press of the Add button: empties the output, reads the boxes, and
+// runs the tag pipeline (plain, the window's separator): its message and
+// focus move when a check fails, else its tag text.
 void RunAddCommand(FrontEnd& frontEnd);
 
 }  // namespace lumora

@@ -128,27 +128,53 @@ bool SameIgnoringCase(std::u16string_view typed, std::string_view english) {
                     [](char16_t a, char b) { return AsciiLower(a) == static_cast<char16_t>(b); });
 }
 
-std::optional<int> IndexNumber(std::u16string_view text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
+// An index as digits, no more of them than the last index has ("07" for 7
+// of 21 rows).
+std::optional<int> IndexNumber(std::u16string_view text, int count) {
+  std::size_t digits = 1;
+  for (int last = count - 1; last >= 10; last /= 10) ++digits;
+  if (text.empty() || text.size() > digits) return std::nullopt;
   int index = 0;
   for (char16_t unit : text) {
     if (unit < u'0' || unit > u'9') return std::nullopt;
     index = index * 10 + (unit - u'0');
   }
-  if (index >= kCategoryCount) return std::nullopt;
+  if (index >= count) return std::nullopt;
   return index;
 }
 
 }  // namespace
 
-std::optional<int> FindCategory(std::u16string_view name) {
-  if (const auto index = IndexNumber(name)) return index;
-  for (int index = 0; index < kCategoryCount; ++index) {
-    if (SameIgnoringCase(name, EnglishName(index)) || SameFolded(name, DisplayText(index))) {
+namespace {
+
+// The rows as the pipeline takes them, made when compiling.
+constexpr std::array<CatalogueRow, kCategoryCount> CatalogueRows() {
+  std::array<CatalogueRow, kCategoryCount> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i] = {kRows[i].displayText, kEnglishNames[i], kRows[i].keywordTemplate};
+  }
+  return rows;
+}
+constexpr std::array<CatalogueRow, kCategoryCount> kCatalogueRows = CatalogueRows();
+constexpr Catalogue kBuiltIn(kCatalogueRows);
+
+}  // namespace
+
+const Catalogue& Catalogue::BuiltIn() { return kBuiltIn; }
+
+std::optional<int> Catalogue::Find(std::u16string_view name) const {
+  if (const auto index = IndexNumber(name, size())) return index;
+  for (int index = 0; index < size(); ++index) {
+    if ((!row(index).english.empty() && SameIgnoringCase(name, row(index).english)) ||
+        SameFolded(name, row(index).display)) {
       return index;
     }
   }
   return std::nullopt;
+}
+
+std::optional<int> FindCategory(std::u16string_view name) {
+  return Catalogue::BuiltIn().Find(name);
 }
 
 }  // namespace lumora

@@ -1,8 +1,10 @@
 // The category catalogue: the rows of the category list and their keyword
-// templates. Constant data compiled into the program.
+// templates. The built-in one is constant data compiled into the program; the
+// pipeline takes any catalogue as a value.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace lumora {
@@ -21,6 +23,32 @@ std::optional<std::u16string_view> KeywordTemplate(int categoryIndex);
 // Short English name of a row ("games", "cd-dvd"), for scripts typed in
 // Latin letters; the heading row's is "shop".
 std::string_view EnglishName(int categoryIndex);
+
+// One row of the category list.
+struct CatalogueRow {
+  std::u16string_view display;                  // what the list shows
+  std::string_view english;                     // a name for scripts; may be empty
+  std::optional<std::u16string_view> keywords;  // "+"-separated; none: a heading row
+};
+
+// The rows of the category list as a value over rows kept elsewhere: the
+// built-in ones (constant data), or rows whose owner keeps them alive.
+class Catalogue {
+ public:
+  constexpr explicit Catalogue(std::span<const CatalogueRow> rows) : rows_(rows) {}
+  // The built-in catalogue, exactly as the window shows it.
+  static const Catalogue& BuiltIn();
+
+  int size() const { return static_cast<int>(rows_.size()); }
+  const CatalogueRow& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
+  // The row a typed name stands for: its index, its English name in any
+  // case, or its display text as Persian keyboards type it (either yeh,
+  // either kaf, a zero-width non-joiner for a space).
+  std::optional<int> Find(std::u16string_view name) const;
+
+ private:
+  std::span<const CatalogueRow> rows_;
+};
 
 // The row that a name typed by a person stands for: its index ("0" to "20"),
 // its English name in any case, or its display text as Persian keyboards

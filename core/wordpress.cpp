@@ -433,6 +433,7 @@ struct WordPressProfile::State {
   };
   struct NameRef {
     std::size_t keyword, titleLength;
+    unsigned char fate;  // 0 kept as written, 1 changed, 2 shortened
   };
   struct Slot {
     std::uint64_t hash;
@@ -591,7 +592,7 @@ void WordPressProfile::State::Add(std::size_t index) {
     length = CutPoint(wordEnds[low - 1]);
   }
   const std::size_t name = names.size();
-  names.push_back({index, length});
+  names.push_back({index, length, 0});
   std::uint64_t hash = 0;
   if (exact) {
     exactSlugs.emplace_back();
@@ -622,8 +623,10 @@ void WordPressProfile::State::Add(std::size_t index) {
   }
   if (shorten) {
     ++shortened;
+    names.back().fate = 2;
   } else if (keyword.changed || titleChanged || keyword.text.empty() || title.empty()) {
     ++changed;
+    names.back().fate = 1;
   }
 }
 
@@ -700,6 +703,9 @@ std::u16string_view WordPressProfile::TitleOf(std::size_t i) const {
 std::u16string WordPressProfile::Name(std::size_t i) const {
   return state_->Name(state_->names[i].keyword, state_->names[i].titleLength);
 }
+
+bool WordPressProfile::Shortened(std::size_t i) const { return state_->names[i].fate == 2; }
+bool WordPressProfile::Changed(std::size_t i) const { return state_->names[i].fate == 1; }
 
 std::size_t WordPressProfile::shortened() const { return state_->shortened; }
 std::size_t WordPressProfile::leftOut() const { return state_->leftOut; }

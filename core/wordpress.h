@@ -67,6 +67,8 @@ class WordPressProfile {
   std::u16string_view KeywordOf(std::size_t i) const;
   std::u16string_view TitleOf(std::size_t i) const;
   std::u16string Name(std::size_t i) const;
+  bool Shortened(std::size_t i) const;  // its title cut after a word
+  bool Changed(std::size_t i) const;    // kept whole, characters changed
 
   std::size_t shortened() const;  // the title cut after a word so that the tag fits
   std::size_t leftOut() const;    // too long even so, empty, or an earlier tag again

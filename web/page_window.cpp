@@ -4,13 +4,11 @@
 // core's, as in the Windows program and lumora-tags; so are the page's texts.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/add_command.h"
 #include "core/catalogue.h"
-#include "core/letters.h"
+#include "core/pipeline.h"
 #include "core/texts.h"
-#include "core/wordpress.h"
 
 #define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))
@@ -50,12 +48,23 @@ class PageFrontEnd final : public lumora::FrontEnd {
   int SelectedCount() override { return PageSelectedCount(); }
   bool IsSelected(int categoryIndex) override { return PageIsSelected(categoryIndex) != 0; }
   void SetOutputText(std::u16string_view text) override {
-    if (!text.empty() && PageForWordPress() != 0) return SetWordPressText();
-    // The page's own choice: the whole text with Persian letters.
-    std::u16string written(text);
-    if (PagePersianLetters() != 0) lumora::UsePersianLetters(written);
-    const int tags = text.empty() ? 0 : static_cast<int>(lumora::SelectedTags(*this).size());
-    PageSetOutput(written.data(), static_cast<int>(written.size()), tags, -1, 0, 0);
+    PageSetOutput(text.data(), static_cast<int>(text.size()), 0, -1, 0, 0);
+  }
+  // The page's own choices: Persian letters and WordPress.
+  void AddChoices(lumora::TagRequest& request) override {
+    request.persianLetters = PagePersianLetters() != 0;
+    if (PageForWordPress() != 0) request.destination = lumora::Destination::WordPress;
+  }
+  lumora::ProfileMaker MakerFor(lumora::Destination destination) override {
+    return lumora::ProfileMakerOf(destination);
+  }
+  void ShowTags(std::u16string_view text, const lumora::TagResult& result) override {
+    const lumora::TagCounts& counts = result.counts;
+    const bool wordPress = PageForWordPress() != 0 && !text.empty();
+    PageSetOutput(
+        text.data(), static_cast<int>(text.size()), static_cast<int>(result.tags.size()),
+        wordPress ? static_cast<int>(counts.changed + counts.shortened + counts.leftOut) : -1,
+        static_cast<int>(counts.shortened), static_cast<int>(counts.leftOut));
   }
   void ShowMessage(std::u16string_view text, lumora::MessageIcon icon) override {
     PageShowMessage(text.data(), static_cast<int>(text.size()),
@@ -64,28 +73,6 @@ class PageFrontEnd final : public lumora::FrontEnd {
   void FocusTitle() override { PageFocusTitle(); }
   void FocusSeparator() override { PageFocusSeparator(); }
   void FocusCategoryList() override { PageFocusCategoryList(); }
-
- private:
-  // The tags as WordPress keeps them; letters are changed first, so that
-  // the profile sees the tags as they will be written.
-  void SetWordPressText() {
-    std::vector<lumora::Tag> tags = lumora::SelectedTags(*this);
-    std::u16string title = TitleText();
-    std::vector<std::u16string> keywords;
-    if (PagePersianLetters() != 0) {
-      lumora::UsePersianLetters(tags, keywords);
-      lumora::UsePersianLetters(title);
-    }
-    lumora::WordPressProfile profile(tags);
-    profile.Apply(title);
-    std::u16string written;
-    lumora::WriteWordPressText(profile, profile.size(),
-                               [&](std::u16string_view piece) { written.append(piece); });
-    PageSetOutput(written.data(), static_cast<int>(written.size()),
-                  static_cast<int>(profile.size()),
-                  static_cast<int>(profile.changed() + profile.shortened() + profile.leftOut()),
-                  static_cast<int>(profile.shortened()), static_cast<int>(profile.leftOut()));
-  }
 };
 
 }  // namespace

@@ -66,4 +66,5 @@ namespace std {
 [[noreturn]] void __throw_range_error(const char* what) { Fail(what); }
 [[noreturn]] void __throw_overflow_error(const char* what) { Fail(what); }
 [[noreturn]] void __throw_underflow_error(const char* what) { Fail(what); }
+[[noreturn]] void __throw_bad_function_call() { Fail("bad function call"); }
 }  // namespace std

@@ -1,0 +1,152 @@
+#include "core/pipeline.h"
+
+#include <algorithm>
+
+#include "core/letters.h"
+#include "core/texts.h"
+
+namespace lumora {
+namespace {
+
+// Only U+0020 counts as blank here; tabs and other spaces are kept as text.
+bool IsBlank(std::u16string_view text) {
+  return text.find_first_not_of(u' ') == std::u16string_view::npos;
+}
+
+// The tags as they are: the window's text, blocks of rows joined.
+class PlainProfile final : public Profile {
+ public:
+  PlainProfile(std::span<const Tag> tags, std::u16string_view separator)
+      : tags_(tags), separator_(separator) {}
+  void Apply(std::u16string_view title, TagResult& result) override {
+    title_ = title;
+    for (const Tag& tag : tags_) result.tags.push_back({tag.keyword, title, TagFate::Kept});
+  }
+  void WriteText(const TagResult&, std::size_t count, const TextWriter& write) const override {
+    WriteTagText(tags_.first(count), title_, separator_, write);
+  }
+  std::u16string_view Separator() const override { return separator_; }
+
+ private:
+  std::span<const Tag> tags_;
+  std::u16string_view separator_;
+  std::u16string_view title_;
+};
+
+}  // namespace
+
+struct TagPipeline::State {
+  TagRequest request;
+  std::vector<std::u16string> keywords;  // with Persian letters, when asked
+  std::vector<Tag> tags;                 // the chosen rows' tags, in list order
+  std::u16string separator;              // with Persian letters, when asked
+  std::unique_ptr<Profile> profile;
+  std::u16string title;  // the last title, with Persian letters when asked
+  TagResult result;
+
+  std::size_t TextLength(std::size_t count) const {
+    std::size_t length = 0;
+    profile->WriteText(result, count, [&](std::u16string_view piece) { length += piece.size(); });
+    return length;
+  }
+  // How many tags, in order, make a text that fits: it grows with every tag.
+  std::size_t FittingTags(std::size_t most) const {
+    std::size_t low = 0, high = result.tags.size();
+    while (low < high) {
+      const std::size_t middle = (low + high + 1) / 2;
+      if (TextLength(middle) <= most) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    return low;
+  }
+};
+
+std::unique_ptr<Profile> MakePlainProfile(std::span<const Tag> tags,
+                                          std::u16string_view separator) {
+  return std::make_unique<PlainProfile>(tags, separator);
+}
+
+TagPipeline::TagPipeline(TagRequest request, ProfileMaker makeProfile) : state_(new State) {
+  State& s = *state_;
+  s.request = std::move(request);
+  const Catalogue& catalogue = *s.request.catalogue;
+  for (int index = 0; index < catalogue.size(); ++index) {
+    const std::optional<std::u16string_view> keywords = catalogue.row(index).keywords;
+    if (!keywords || !s.request.rows.contains(index)) continue;
+    ForEachKeptItem(*keywords, [&](std::u16string_view item) { s.tags.push_back({index, item}); });
+  }
+  s.separator = s.request.separator;
+  if (s.request.persianLetters) {
+    // Letters change one code unit at a time, so keywords, title and
+    // separator changed apart make the text changed as a whole.
+    UsePersianLetters(s.tags, s.keywords);
+    UsePersianLetters(s.separator);
+  }
+  if (s.request.unique) {
+    // Equal keywords make equal tags; compared as they will be written.
+    std::set<std::u16string_view> seen;
+    std::erase_if(s.tags, [&](const Tag& tag) { return !seen.insert(tag.keyword).second; });
+  }
+  s.profile = makeProfile(s.tags, s.separator);
+}
+
+TagPipeline::~TagPipeline() = default;
+
+const TagResult& TagPipeline::Run(std::u16string_view title) {
+  State& s = *state_;
+  TagResult& result = s.result;
+  result.failed.reset();
+  result.tags.clear();
+  result.counts = {};
+  if (IsBlank(title)) {
+    result.failed = FailedCheck{kMessageNoTitle, MessageIcon::Exclamation, Focus::Title};
+  } else if (IsBlank(s.request.separator)) {
+    result.failed = FailedCheck{kMessageNoSeparator, MessageIcon::Exclamation, Focus::Separator};
+  } else if (s.request.rows.empty()) {
+    result.failed = FailedCheck{kMessageNoCategory, MessageIcon::None, Focus::CategoryList};
+  }
+  if (result.failed) return result;
+  s.title = title;
+  if (s.request.persianLetters) UsePersianLetters(s.title);
+  result.counts.made = s.tags.size();
+  s.profile->Apply(s.title, result);
+  if (s.request.maxChars) {
+    const std::size_t kept = s.FittingTags(*s.request.maxChars);
+    result.counts.leftOutToFit = result.tags.size() - kept;
+    result.tags.resize(kept);
+  }
+  return result;
+}
+
+void TagPipeline::WriteText(const TextWriter& write) const {
+  state_->profile->WriteText(state_->result, state_->result.tags.size(), write);
+}
+
+std::u16string TagPipeline::Text() const {
+  std::u16string text;
+  WriteText([&](std::u16string_view piece) { text.append(piece); });
+  return text;
+}
+
+std::u16string_view TagPipeline::Separator() const { return state_->profile->Separator(); }
+
+std::vector<std::string> CountsSentences(const TagCounts& counts, Destination destination,
+                                         std::optional<std::size_t> maxChars) {
+  std::vector<std::string> sentences;
+  if (destination == Destination::WordPress && (counts.shortened || counts.leftOut)) {
+    sentences.push_back("for WordPress, " + std::to_string(counts.shortened) + " of " +
+                        std::to_string(counts.made) + " tags shortened to fit and " +
+                        std::to_string(counts.leftOut) + " left out");
+  }
+  if (maxChars && counts.leftOutToFit) {
+    const std::size_t named = counts.made - counts.leftOut;
+    sentences.push_back(std::to_string(counts.leftOutToFit) + " of " + std::to_string(named) +
+                        " tags left out to fit in " + std::to_string(*maxChars) + " characters");
+  }
+  return sentences;
+}
+
+}  // namespace lumora

@@ -1,0 +1,141 @@
+// The tag pipeline, the one path from a request to tags for every front end:
+// the title and separator, the chosen rows of a catalogue, letters, repeats,
+// the destination and its limits in; the named tags, what the destination
+// did to them and the counts out, or the check that failed and where the
+// focus goes. Front ends only read their boxes, show the result and move the
+// focus.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/front_end.h"
+#include "core/tag_list.h"
+
+namespace lumora {
+
+// Where the tags go; each destination is one profile of the pipeline.
+enum class Destination { Plain, WordPress };
+
+// What a destination did to one tag.
+enum class TagFate : unsigned char {
+  Kept,       // as written
+  Changed,    // kept whole, some characters changed
+  Shortened,  // its title cut after a word so that it fits
+};
+
+// One tag of a result: its name is its keyword, a space (when both parts are
+// there) and its title. The views stand until the pipeline runs again.
+struct NamedTag {
+  std::u16string_view keyword;
+  std::u16string_view title;
+  TagFate fate;
+};
+
+struct TagCounts {
+  std::size_t made = 0;          // the tags of the chosen rows
+  std::size_t changed = 0;       // by the destination
+  std::size_t shortened = 0;     // by the destination
+  std::size_t leftOut = 0;       // by the destination (too long, empty, a repeat to it)
+  std::size_t leftOutToFit = 0;  // by the limits
+};
+
+enum class Focus { Title, Separator, CategoryList };
+
+struct FailedCheck {
+  std::u16string_view message;
+  MessageIcon icon;
+  Focus focus;
+};
+
+// The request, less the title: prepared once, run for any number of titles.
+struct TagRequest {
+  std::u16string separator = u",";
+  const Catalogue* catalogue = &Catalogue::BuiltIn();
+  std::set<int> rows;  // the chosen rows
+  bool persianLetters = false;
+  bool unique = false;  // drop repeated keywords, keeping the first
+  Destination destination = Destination::Plain;
+  std::optional<std::size_t> maxChars;  // whole tags in order while the text fits (UTF-16 units)
+};
+
+struct TagResult {
+  std::optional<FailedCheck> failed;
+  std::vector<NamedTag> tags;
+  TagCounts counts;
+};
+
+// Writes a name through write(piece).
+template <typename Write>
+void WriteName(const NamedTag& tag, Write&& write) {
+  write(tag.keyword);
+  if (!tag.keyword.empty() && !tag.title.empty()) write(std::u16string_view(u" "));
+  write(tag.title);
+}
+
+using TextWriter = std::function<void(std::u16string_view)>;
+
+// A destination: what it makes of the request's tags for one title, and how
+// it writes them as text. A new destination is one more profile.
+class Profile {
+ public:
+  virtual ~Profile() = default;
+  virtual void Apply(std::u16string_view title, TagResult& result) = 0;
+  // The text of the result's first `count` tags.
+  virtual void WriteText(const TagResult& result, std::size_t count,
+                         const TextWriter& write) const = 0;
+  virtual std::u16string_view Separator() const = 0;
+};
+
+// A ProfileMaker (front_end.h) makes a destination's profile for the
+// request's tags (prepared: letters and repeats done) and separator.
+
+// The tags as they are: the window's text.
+std::unique_ptr<Profile> MakePlainProfile(std::span<const Tag> tags, std::u16string_view separator);
+// Every destination's maker, by name (links every destination's rules, so
+// the window, which writes plain text only, does not call it).
+ProfileMaker ProfileMakerOf(Destination destination);
+
+class TagPipeline {
+ public:
+  TagPipeline(TagRequest request, ProfileMaker makeProfile);
+  // With the request's destination.
+  explicit TagPipeline(TagRequest request)
+      : TagPipeline(std::move(request), ProfileMakerOf(request.destination)) {}
+  ~TagPipeline();
+  TagPipeline(const TagPipeline&) = delete;
+  TagPipeline& operator=(const TagPipeline&) = delete;
+
+  // The Add command's checks in the window's order, then the tags of one
+  // title; the result stands until the next run.
+  const TagResult& Run(std::u16string_view title);
+  // The last result's text as its destination writes it: the window's tag
+  // text for plain, each name and "," for WordPress.
+  void WriteText(const TextWriter& write) const;
+  std::u16string Text() const;
+  // The separator the destination writes between tags.
+  std::u16string_view Separator() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The separator a destination requires, or none when it takes the user's.
+std::optional<std::u16string_view> RequiredSeparator(Destination destination);
+
+// What the destination and the limits did, in English, one sentence each,
+// for lumora-tags' standard error ("for WordPress, 3 of 24 tags shortened to
+// fit and 1 left out"); none when they did nothing.
+std::vector<std::string> CountsSentences(const TagCounts& counts, Destination destination,
+                                         std::optional<std::size_t> maxChars);
+
+}  // namespace lumora
