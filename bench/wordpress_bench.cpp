@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/utf8.h"
+#include "core/utf8.h"
 #include "core/catalogue.h"
 #include "core/tag_list.h"
 #include "core/wordpress.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   std::size_t titles = 0, made = 0, apart = 0, fitting = 0, fittingWhole = 0, arrived = 0;
   std::ifstream file(argv[1]);
   for (std::string line; std::getline(file, line);) {
-    const std::u16string title = lumora::cli::DecodeUtf8(line).value_or(u"");
+    const std::u16string title = lumora::DecodeUtf8(line).value_or(u"");
     ++titles;
     made += tags.size();
     std::set<std::u16string> slugs;

@@ -99,14 +99,13 @@ std::string Base64(std::string_view bytes) {
 }
 
 std::string QueryEscaped(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
         c == '_' || c == '.') {
       out += static_cast<char>(c);
     } else {
-      out.append({'%', kHex[c >> 4], kHex[c & 15]});
+      out.append({'%', kHexDigits[c >> 4], kHexDigits[c & 15]});
     }
   }
   return out;
@@ -270,14 +269,7 @@ std::string WithoutEntities(const std::string& raw) {
         const unsigned long point = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
         if (!digits.empty() && *end == '\0' && point > 0 && point <= 0x10FFFF &&
             (point < 0xD800 || point > 0xDFFF)) {
-          std::u16string unit;
-          if (point >= 0x10000) {
-            unit += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-            unit += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-          } else {
-            unit += static_cast<char16_t>(point);
-          }
-          text += EncodeUtf8(unit);
+          AppendUtf8(text, static_cast<char32_t>(point));
           i = semicolon;
           replaced = true;
         }

@@ -1,25 +1,12 @@
-// UTF-8 at the command line's edges; the core works in UTF-16.
+// What lumora-tags quotes back in messages; the codec is the core's.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/utf8.h"
+
 namespace lumora::cli {
-
-// None when the bytes are not well-formed UTF-8 (overlong forms, surrogates
-// and code points past U+10FFFF included).
-std::optional<std::u16string> DecodeUtf8(std::string_view bytes);
-
-// Appends the text in UTF-8; lone surrogates, which no input can produce,
-// become U+FFFD.
-void AppendUtf8(std::string& bytes, std::u16string_view text);
-
-// Appends the text as a JSON string, quotes included: UTF-8 with '"', '\'
-// and control characters escaped.
-void AppendJsonString(std::string& bytes, std::u16string_view text);
-
-std::string EncodeUtf8(std::u16string_view text);
 
 // Bytes as a message may quote them on a terminal: well-formed UTF-8 as it
 // is, but control characters (C0 and DEL as \xNN, C1 as \u0080, the

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/utf8.h"
 #include "core/wordpress_letters.h"
 
 namespace lumora {
@@ -12,52 +13,16 @@ namespace {
 
 // ---- Text as WordPress's PHP sees it: UTF-8 bytes.
 
-void AppendUtf8(std::string& bytes, char32_t point) {
-  if (point < 0x80) {
-    bytes.push_back(static_cast<char>(point));
-  } else if (point < 0x800) {
-    bytes.push_back(static_cast<char>(0xC0 | (point >> 6)));
-    bytes.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else if (point < 0x10000) {
-    bytes.push_back(static_cast<char>(0xE0 | (point >> 12)));
-    bytes.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    bytes.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else {
-    bytes.push_back(static_cast<char>(0xF0 | (point >> 18)));
-    bytes.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
-    bytes.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    bytes.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  }
-}
-
-// Calls visit(point) for each code point; lone surrogates are skipped.
-template <typename Visit>
-void ForEachPoint(std::u16string_view text, Visit&& visit) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      visit(0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00));
-    } else if (unit < 0xD800 || unit > 0xDFFF) {
-      visit(unit);
-    }
-  }
-}
-
-std::string Utf8Of(std::u16string_view text) {
-  std::string bytes;
-  ForEachPoint(text, [&](char32_t point) { AppendUtf8(bytes, point); });
-  return bytes;
-}
-
 // Code points of well-formed UTF-8.
 std::u32string Points(std::string_view bytes) {
   std::u32string points;
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) point = (point << 6) | (bytes[i + k] & 0x3F);
+    char32_t point = 0;
+    const std::size_t length = Utf8Sequence(bytes, i, point);
+    if (length == 0) {  // not reached: the bytes are well-formed
+      ++i;
+      continue;
+    }
     points.push_back(point);
     i += length;
   }
@@ -223,7 +188,6 @@ std::string KeepOctets(std::string_view in) {
 // utf8_uri_encode: every byte from 0x80 as %xx, cut before the first
 // character that would pass 200 bytes.
 std::string UriEncode(const std::u32string& points, bool& cut) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   std::string bytes;
   for (char32_t point : points) {
@@ -238,7 +202,8 @@ std::string UriEncode(const std::u32string& points, bool& cut) {
       out.push_back(static_cast<char>(point));
       continue;
     }
-    for (unsigned char byte : bytes) out.append({'%', kHex[byte >> 4], kHex[byte & 0xF]});
+    for (unsigned char byte : bytes)
+      out.append({'%', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]});
   }
   return out;
 }
@@ -262,10 +227,10 @@ bool IsOneOf(const char32_t (&points)[kSize], char32_t point) {
 }
 
 std::string Encoded(char32_t point) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string bytes, encoded;
   AppendUtf8(bytes, point);
-  for (unsigned char byte : bytes) encoded.append({'%', kHex[byte >> 4], kHex[byte & 0xF]});
+  for (unsigned char byte : bytes)
+    encoded.append({'%', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]});
   return encoded;
 }
 
@@ -612,7 +577,7 @@ void WordPressProfile::State::Add(std::size_t index) {
   const bool emptySlug =
       exact ? keyword.slug.empty() && slugLength[length] == 0 : exactSlugs.back().empty();
   if (emptySlug) {
-    exactSlugs.back() = '\0' + Utf8Of(Name(index, length));
+    exactSlugs.back() = '\0' + EncodeUtf8(Name(index, length));
     hash = HashOf(exactSlugs.back());
   }
   if ((keyword.text.empty() && length == 0) || !Insert(hash, name)) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/http.h"
-#include "cli/utf8.h"
+#include "core/utf8.h"
 #include "core/wordpress.h"
 
 namespace lumora::testing {
@@ -80,7 +80,7 @@ class FakeWordPress final : public cli::Http {
 
  private:
   static std::string SlugOfUtf8(const std::string& name) {
-    return SlugOf(*cli::DecodeUtf8(name)).text;
+    return SlugOf(*DecodeUtf8(name)).text;
   }
 
   static std::string Unescaped(const std::string& text) {
@@ -104,7 +104,7 @@ class FakeWordPress final : public cli::Http {
 
   static std::string Quoted(const std::string& text) {
     std::string json;
-    cli::AppendJsonString(json, *cli::DecodeUtf8(text));
+    AppendJsonString(json, *DecodeUtf8(text));
     return json;
   }
 

@@ -10,51 +10,23 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/utf8.h"
 #include "core/wordpress.h"
 
 namespace lumora {
 namespace {
 
-std::string Utf8(std::u16string_view text) {
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t point = text[i];
-    if (point >= 0xD800 && point <= 0xDBFF && i + 1 < text.size()) {
-      point = 0x10000 + ((point - 0xD800) << 10) + (text[++i] - 0xDC00);
-    }
-    if (point < 0x80) {
-      bytes += static_cast<char>(point);
-    } else if (point < 0x800) {
-      bytes += {static_cast<char>(0xC0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3F))};
-    } else if (point < 0x10000) {
-      bytes +=
-          {static_cast<char>(0xE0 | (point >> 12)), static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (point & 0x3F))};
-    } else {
-      bytes += {static_cast<char>(0xF0 | (point >> 18)),
-                static_cast<char>(0x80 | ((point >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (point & 0x3F))};
-    }
-  }
-  return bytes;
-}
+std::string Utf8(std::u16string_view text) { return EncodeUtf8(text); }
 
 std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
-  for (unsigned char byte : bytes) hex += {kDigits[byte >> 4], kDigits[byte & 0xF]};
+  for (unsigned char byte : bytes) hex += {kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
   return hex;
 }
 
 std::u16string WithPoint(char32_t point) {
   std::u16string text = u"a";
-  if (point < 0x10000) {
-    text += static_cast<char16_t>(point);
-  } else {
-    text += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-    text += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-  }
+  AppendUtf16(text, point);
   return text + u"b";
 }
 
