@@ -9,6 +9,6 @@ set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-# Nothing in the page's build throws; block copies are one instruction (the
-# tag text is built by appending).
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -mbulk-memory")
+# Nothing in the page's build throws or asks a type at run time; block
+# copies are one instruction (the tag text is built by appending).
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -fno-rtti -mbulk-memory")

@@ -7,13 +7,13 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/catalogue.h"
@@ -81,7 +81,23 @@ void WriteName(const NamedTag& tag, Write&& write) {
   write(tag.title);
 }
 
-using TextWriter = std::function<void(std::u16string_view)>;
+// Where a text goes, piece by piece: any callable taking a piece, referred
+// to (not owned) for the length of one call.
+class TextWriter {
+ public:
+  template <typename Write>
+  requires(!std::is_same_v<std::remove_cvref_t<Write>, TextWriter>)
+      TextWriter(Write&& write)  // NOLINT(google-explicit-constructor): any callable will do
+      : write_(const_cast<void*>(static_cast<const void*>(&write))),
+        call_([](void* to, std::u16string_view piece) {
+          (*static_cast<std::remove_reference_t<Write>*>(to))(piece);
+        }) {}
+  void operator()(std::u16string_view piece) const { call_(write_, piece); }
+
+ private:
+  void* write_;
+  void (*call_)(void*, std::u16string_view);
+};
 
 // A destination: what it makes of the request's tags for one title, and how
 // it writes them as text. A new destination is one more profile.
