@@ -5,7 +5,7 @@
 namespace lumora {
 
 std::span<const NamedText> NamedTexts() {
-  static constexpr std::array<NamedText, 22> kTexts{{
+  static constexpr std::array<NamedText, 27> kTexts{{
       {"application-title", kApplicationTitle},
       {"details-frame", kDetailsFrameText},
       {"initial-separator", kInitialSeparator},
@@ -28,8 +28,40 @@ std::span<const NamedText> NamedTexts() {
       {"message-no-title", kMessageNoTitle},
       {"message-no-separator", kMessageNoSeparator},
       {"message-no-category", kMessageNoCategory},
+      {"output-label", kOutputLabelText},
+      {"copy-button", kCopyButtonText},
+      {"copied", kCopiedText},
+      {"persian-letters", kPersianLettersText},
+      {"for-wordpress", kForWordPressText},
   }};
   return kTexts;
+}
+
+std::u16string PersianNumber(std::size_t number) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'\u06F0' + number % 10));
+    number /= 10;
+  } while (number > 0);
+  return digits;
+}
+
+std::u16string CountText(std::size_t characters, long tags, long changedForWordPress) {
+  std::u16string text = PersianNumber(characters) + kCharactersWord;
+  if (tags >= 0) {
+    text.append(kListComma).append(PersianNumber(static_cast<std::size_t>(tags))).append(kTagsWord);
+  }
+  if (tags >= 0 && changedForWordPress >= 0) {
+    text.append(kListComma)
+        .append(PersianNumber(static_cast<std::size_t>(changedForWordPress)))
+        .append(kChangedForWordPressWords);
+  }
+  return text;
+}
+
+std::u16string AddedText(std::size_t added, std::size_t shortened, std::size_t leftOut) {
+  return PersianNumber(added) + kAddedWords + PersianNumber(shortened) + kShortenedWords +
+         PersianNumber(leftOut) + kLeftOutWords;
 }
 
 }  // namespace lumora

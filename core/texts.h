@@ -2,7 +2,9 @@
 // The Windows program, the page and lumora-tags all take them from here.
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 // Who made Lumora and how to reach them.
@@ -49,6 +51,22 @@ inline constexpr char16_t kMessageNoTitle[] =
 inline constexpr char16_t kMessageNoSeparator[] = u"لطفا فيلد جدا کننده تگ ها را پر کنيد";
 inline constexpr char16_t kMessageNoCategory[] = u"لطفا يک موضوع را انتخاب کنيد";
 
+// The page's own controls, which the window does not have.
+inline constexpr char16_t kOutputLabelText[] = u"تگ ها";
+inline constexpr char16_t kCopyButtonText[] = u"کپی";
+inline constexpr char16_t kCopiedText[] = u"کپی شد";
+inline constexpr char16_t kPersianLettersText[] = u"حروف فارسی (ی و ک)";
+inline constexpr char16_t kForWordPressText[] = u"برای وردپرس";
+
+// Pieces of the sentences that hold numbers (below).
+inline constexpr char16_t kCharactersWord[] = u" حرف";
+inline constexpr char16_t kListComma[] = u"، ";
+inline constexpr char16_t kTagsWord[] = u" تگ";
+inline constexpr char16_t kChangedForWordPressWords[] = u" تگ برای وردپرس تغییر کرد";
+inline constexpr char16_t kAddedWords[] = u" تگ افزوده شد؛ ";
+inline constexpr char16_t kShortenedWords[] = u" تگ کوتاه شد و ";
+inline constexpr char16_t kLeftOutWords[] = u" تگ کنار گذاشته شد.";
+
 // A text with the name a front end knows it by ("add-button").
 struct NamedText {
   std::string_view name;
@@ -57,5 +75,17 @@ struct NamedText {
 
 // Every text above by name, for a front end that places texts by name.
 std::span<const NamedText> NamedTexts();
+
+// A number in Persian digits (۲۴), as Persian sentences write numbers.
+std::u16string PersianNumber(std::size_t number);
+
+// The page's count under the output: "۱۲ حرف", then "، ۳ تگ" when the tags of
+// an Add are known, then "، ۲ تگ برای وردپرس تغییر کرد" when the WordPress
+// profile changed some (a negative number: not said).
+std::u16string CountText(std::size_t characters, long tags, long changedForWordPress);
+
+// The panel's status after Add: how many tags were added, shortened and
+// left out.
+std::u16string AddedText(std::size_t added, std::size_t shortened, std::size_t leftOut);
 
 }  // namespace lumora

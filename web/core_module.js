@@ -31,6 +31,22 @@ function lumoraCore() {
     }
     return texts;
   };
+  // Sentences with numbers, worded by the core.
+  core.countText = (characters, tags, changed) =>
+    core.text(core.instance.exports.countText(characters, tags, changed),
+              core.instance.exports.sentenceLength());
+  core.addedText = (added, shortened, leftOut) =>
+    core.text(core.instance.exports.addedText(added, shortened, leftOut),
+              core.instance.exports.sentenceLength());
+  // The last Add's tags by name.
+  core.names = () => {
+    const { exports } = core.instance;
+    const names = [];
+    for (let i = 0; i < exports.nameCount(); ++i) {
+      names.push(core.text(exports.name(i), exports.nameLength(i)));
+    }
+    return names;
+  };
   core.rows = () => {
     const { exports } = core.instance;
     const rows = [];

@@ -15,6 +15,7 @@
   let lastChanged = -1;          // and how many the WordPress profile changed
   let focusAfterMessage = null;  // a focus move asked while the message shows
   let currentRow = 0;            // the list row the keyboard is on
+  let texts = {};                // the core's texts by name
 
   // --- the category list: simple multiple selection, no ranges ----------
   let options = [];  // the 21 rows, once made
@@ -61,14 +62,9 @@
   // Characters are UTF-16 code units, as everywhere in Lumora; the tags are
   // those of the last Add while its text stands unedited.
   function showCount(value = output.value) {
-    const characters = `${value.length} حرف`;
-    if (value !== lastAdd) {
-      count.textContent = characters;
-    } else if (lastChanged < 0) {
-      count.textContent = `${characters}، ${lastTags} تگ`;
-    } else {
-      count.textContent = `${characters}، ${lastTags} تگ، ${lastChanged} تگ برای وردپرس تغییر کرد`;
-    }
+    const edited = value !== lastAdd;
+    count.textContent = module.countText(value.length, edited ? -1 : lastTags,
+                                         edited ? -1 : lastChanged);
   }
   output.addEventListener("input", () => showCount());
 
@@ -183,7 +179,7 @@
       output.select();
       document.execCommand("copy");
     }
-    $("copied").textContent = "کپی شد";
+    $("copied").textContent = texts.copied;
     setTimeout(() => ($("copied").textContent = ""), 3000);
   });
   $("about").addEventListener("click", () => $("about-dialog").showModal());
@@ -198,10 +194,12 @@
     : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   core = module.instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), { page });
   core.exports._initialize();
-  const texts = module.texts();
-  for (const element of document.querySelectorAll("[data-text]")) {
-    element.textContent = texts[element.dataset.text];
+  texts = module.texts();
+  for (const element of document.querySelectorAll("[data-text], [data-own-text]")) {
+    element.textContent = texts[element.dataset.text ?? element.dataset.ownText];
   }
+  lastAdd = "";
+  showCount("");
   separator.value = separatorBefore = texts["initial-separator"];
   const fragment = document.createDocumentFragment();
   module.rows().forEach((name, row) => {

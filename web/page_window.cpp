@@ -4,6 +4,7 @@
 // core's, as in the Windows program and lumora-tags; so are the page's texts.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/add_command.h"
 #include "core/catalogue.h"
@@ -35,6 +36,11 @@ PAGE_IMPORT("focusCategoryList") void PageFocusCategoryList();
 
 namespace {
 
+// The names of the last Add's tags, for a script that puts them somewhere
+// (the WordPress panel), and the last sentence a script asked for.
+std::vector<std::u16string> lastNames;
+std::u16string sentence;
+
 std::u16string Read(int (*length)(), void (*copy)(char16_t*)) {
   std::u16string text(static_cast<std::size_t>(length()), u'\0');
   if (!text.empty()) copy(text.data());
@@ -59,6 +65,11 @@ class PageFrontEnd final : public lumora::FrontEnd {
     return lumora::ProfileMakerOf(destination);
   }
   void ShowTags(std::u16string_view text, const lumora::TagResult& result) override {
+    lastNames.assign(result.tags.size(), {});
+    for (std::size_t i = 0; i < result.tags.size(); ++i) {
+      lumora::WriteName(result.tags[i],
+                        [&](std::u16string_view piece) { lastNames[i].append(piece); });
+    }
     const lumora::TagCounts& counts = result.counts;
     const bool wordPress = PageForWordPress() != 0 && !text.empty();
     PageSetOutput(
@@ -81,9 +92,31 @@ extern "C" {
 
 // One press of the Add button.
 PAGE_EXPORT("add") void Add() {
+  lastNames.clear();
   PageFrontEnd frontEnd;
   lumora::RunAddCommand(frontEnd);
 }
+
+// The last Add's tags by name (none after a failed check).
+PAGE_EXPORT("nameCount") int NameCount() { return static_cast<int>(lastNames.size()); }
+PAGE_EXPORT("name") const char16_t* Name(int i) {
+  return lastNames[static_cast<std::size_t>(i)].data();
+}
+PAGE_EXPORT("nameLength") int NameLength(int i) {
+  return static_cast<int>(lastNames[static_cast<std::size_t>(i)].size());
+}
+
+// Sentences with numbers, worded by the core; each stands until the next.
+PAGE_EXPORT("countText") const char16_t* CountText(int characters, int tags, int changed) {
+  sentence = lumora::CountText(static_cast<std::size_t>(characters), tags, changed);
+  return sentence.data();
+}
+PAGE_EXPORT("addedText") const char16_t* AddedText(int added, int shortened, int leftOut) {
+  sentence = lumora::AddedText(static_cast<std::size_t>(added), static_cast<std::size_t>(shortened),
+                               static_cast<std::size_t>(leftOut));
+  return sentence.data();
+}
+PAGE_EXPORT("sentenceLength") int SentenceLength() { return static_cast<int>(sentence.size()); }
 
 PAGE_EXPORT("categoryCount") int CategoryCount() { return lumora::kCategoryCount; }
 

@@ -36,3 +36,7 @@ export async function openPage(browser, viewport = { width: 1280, height: 720 },
   await page.waitForSelector("html[data-ready=true]");
   return { page, context, requests, errors };
 }
+
+// Persian digits as ASCII digits, to read numbers out of Persian sentences.
+export const latinDigits = (text) =>
+  text.replace(/[۰-۹]/g, (digit) => String(digit.charCodeAt(0) - 0x6f0));

@@ -8,7 +8,7 @@ import { spawnSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
-import { launch, openPage, pagePath, pageUrl, root } from "./browser.mjs";
+import { latinDigits, launch, openPage, pagePath, pageUrl, root } from "./browser.mjs";
 
 const tool = resolve(process.env.LUMORA_TAGS ?? `${root}/build/linux/lumora-tags`);
 const ALL_ROWS = Array.from({ length: 21 }, (_, row) => row);
@@ -313,13 +313,16 @@ describe("the page's own", () => {
     await fillInputs(page, "\u{1F600}", ",", [9]);
     await page.click("#add");
     const text = await output(page);
+    // Persian sentences write their numbers in Persian digits.
     const count = await page.textContent("#count");
-    assert.equal(Number(count.match(/\d+/)[0]), text.length);
-    assert.match(count, /\b13\b/);  // the sport row's 13 tags
+    assert.match(count, /^[۰-۹]+ [^0-9]+[۰-۹]+/);
+    assert.equal(Number(latinDigits(count).match(/\d+/)[0]), text.length);
+    assert.match(latinDigits(count), /\b13\b/);  // the sport row's 13 tags
     await page.focus("#output");
     await page.keyboard.press("End");
     await page.keyboard.type("xy");
-    assert.equal(Number((await page.textContent("#count")).match(/\d+/)[0]), text.length + 2);
+    assert.equal(Number(latinDigits(await page.textContent("#count")).match(/\d+/)[0]),
+                 text.length + 2);
     await context.close();
   });
 
@@ -352,7 +355,7 @@ describe("the page's own", () => {
     // Every tag was changed: the comma; so the count names them all.
     const plain = lumoraTags(title, ",", [0, 4], ["--format=lines"]).text.split("\n").length;
     const tags = wordpress.split(",").length - 1;
-    assert.equal(await page.textContent("#count"),
+    assert.equal(latinDigits(await page.textContent("#count")),
                  `${wordpress.length} حرف، ${tags} تگ، ${plain} تگ برای وردپرس تغییر کرد`);
     await page.check("#persian-letters");
     assert.equal(await output(page),

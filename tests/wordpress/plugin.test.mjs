@@ -10,7 +10,7 @@ import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launch, root } from "../web/browser.mjs";
+import { latinDigits, launch, root } from "../web/browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.env.LUMORA_WP_SITE;
@@ -123,8 +123,9 @@ test("Add puts every tag of a long title on the post exactly, after its own", as
   await page.click("#lumora-add");
   await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
   const expected = profile(title, [1, 4]);
-  assert.match(await page.textContent("#lumora-panel [role=status]"),
-               new RegExp(`^${expected.length} `));
+  const status = await page.textContent("#lumora-panel [role=status]");
+  assert.match(status, /^[۰-۹]+ /);  // Persian digits
+  assert.match(latinDigits(status), new RegExp(`^${expected.length} `));
   // In the editor's Tags panel before saving, and on the post after.
   const tagsPanel = page.locator(".components-panel__body-toggle", { hasText: "برچسب" });
   if ((await tagsPanel.getAttribute("aria-expanded")) === "false") await tagsPanel.click();

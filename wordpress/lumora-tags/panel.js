@@ -114,15 +114,14 @@
         if (result.focus === "title") focusTitle();
         return;
       }
-      const names = result.output.text.split(",").filter((name) => name.length > 0);
+      const names = module.names();
       setBusy(true);
       try {
         const ids = await tagIds(names);
         const own = select("core/editor").getEditedPostAttribute("tags") || [];
         const added = ids.filter((id, k) => !own.includes(id) && ids.indexOf(id) === k);
         dispatch("core/editor").editPost({ tags: [...own, ...added] });
-        setStatus(`${added.length} تگ افزوده شد؛ ${result.output.shortened} تگ کوتاه شد و ` +
-                  `${result.output.leftOut} تگ کنار گذاشته شد.`);
+        setStatus(module.addedText(added.length, result.output.shortened, result.output.leftOut));
       } catch (error) {
         setAlert(error.message);
       } finally {
