@@ -93,6 +93,8 @@ updated once every tag is known (a failure leaves it as it was):
 
   -h, --help              show this help
   -V, --version           show the version
+      --values=OPTION     list the words OPTION takes (format, letters,
+                          for), one a line, for shell completion
 
 Texts are UTF-8; lengths count UTF-16 code units, as everywhere in Lumora.
 
@@ -132,7 +134,7 @@ Examples:
 
 enum class Format { Text, Lines, Json };
 enum class Letters { BuiltIn, Persian };
-enum class Action { Generate, List, Help, Version };
+enum class Action { Generate, List, Help, Version, Values };
 
 struct Options {
   Action action = Action::Generate;
@@ -153,6 +155,7 @@ struct Options {
   PublishOptions publishing;
   std::string passwordFile;
   bool formatGiven = false;
+  std::string valuesOf;  // --values=OPTION
 };
 
 struct UsageError {
@@ -186,14 +189,38 @@ void AddCategories(Options& options, std::string_view list) {
   }
 }
 
-// One of a fixed set of words, or a usage error that names the option.
+// The options that take one of a set of words, and the words: one table
+// for parsing and for --values, which the shell completion asks.
+struct Word {
+  std::string_view option, word;
+  int value;
+};
+constexpr Word kWords[] = {
+    {"format", "text", static_cast<int>(Format::Text)},
+    {"format", "lines", static_cast<int>(Format::Lines)},
+    {"format", "json", static_cast<int>(Format::Json)},
+    {"letters", "builtin", static_cast<int>(Letters::BuiltIn)},
+    {"letters", "persian", static_cast<int>(Letters::Persian)},
+    {"for", "plain", static_cast<int>(Destination::Plain)},
+    {"for", "wordpress", static_cast<int>(Destination::WordPress)},
+};
+
+// One of an option's words, or a usage error that names what it is.
 template <typename Value>
-Value Choice(std::string_view option, std::string_view word,
-             std::initializer_list<std::pair<std::string_view, Value>> choices) {
-  for (const auto& [name, value] : choices) {
-    if (word == name) return value;
+Value Choice(std::string_view option, std::string_view what, std::string_view word) {
+  for (const Word& each : kWords) {
+    if (each.option == option && each.word == word) return static_cast<Value>(each.value);
   }
-  throw UsageError{"unknown " + std::string(option) + " '" + Shown(word) + "'"};
+  throw UsageError{"unknown " + std::string(what) + " '" + Shown(word) + "'"};
+}
+
+// The words an option takes, one a line; none for an option without words.
+std::string WordsOf(std::string_view option) {
+  std::string words;
+  for (const Word& each : kWords) {
+    if (each.option == option) words.append(each.word).append("\n");
+  }
+  return words;
 }
 
 // The options, once: getopt_long's table and its short letters.
@@ -206,6 +233,7 @@ constexpr int kPostOption = 260;
 constexpr int kPasswordFileOption = 261;
 constexpr int kReplaceOption = 262;
 constexpr int kDryRunOption = 263;
+constexpr int kValuesOption = 264;
 const option kLongOptions[] = {
     {"title", required_argument, nullptr, 't'},
     {"separator", required_argument, nullptr, 's'},
@@ -226,6 +254,7 @@ const option kLongOptions[] = {
     {"max-chars", required_argument, nullptr, 'm'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    {"values", required_argument, nullptr, kValuesOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -275,13 +304,10 @@ void Apply(Options& o, int option, std::string_view value) {
       break;
     case 'f':
       o.formatGiven = true;
-      o.format = Choice<Format>(
-          "format", value,
-          {{"text", Format::Text}, {"lines", Format::Lines}, {"json", Format::Json}});
+      o.format = Choice<Format>("format", "format", value);
       break;
     case kLettersOption:
-      o.letters = Choice<Letters>("letters", value,
-                                  {{"builtin", Letters::BuiltIn}, {"persian", Letters::Persian}});
+      o.letters = Choice<Letters>("letters", "letters", value);
       break;
     case kWordPressOption:
       o.publish = true;
@@ -326,8 +352,7 @@ void Apply(Options& o, int option, std::string_view value) {
       break;
     case kForOption:
       o.targetGiven = true;
-      o.target = Choice<Destination>(
-          "target", value, {{"plain", Destination::Plain}, {"wordpress", Destination::WordPress}});
+      o.target = Choice<Destination>("for", "target", value);
       break;
     case 'u':
       o.unique = true;
@@ -346,6 +371,10 @@ void Apply(Options& o, int option, std::string_view value) {
       break;
     case 'V':
       o.action = Action::Version;
+      break;
+    case kValuesOption:
+      o.action = Action::Values;
+      o.valuesOf = value;
       break;
   }
 }
@@ -582,6 +611,13 @@ int Act(const Options& options, const HttpMaker& makeHttp, Input& in, Output& ou
       return kExitOk;
     case Action::Version:
       out.Write("lumora-tags " LUMORA_VERSION "\n");
+      return kExitOk;
+    case Action::Values:
+      if (WordsOf(options.valuesOf).empty()) {
+        throw UsageError{"--values takes format, letters or for, not '" + Shown(options.valuesOf) +
+                         "'"};
+      }
+      out.Write(WordsOf(options.valuesOf));
       return kExitOk;
     case Action::List:
       List(out);

@@ -1,6 +1,6 @@
-# bash completion for lumora-tags: options and the values of --format,
-# --letters and --for as its --help gives them, and categories by English
-# name or index (asked of the program itself).
+# bash completion for lumora-tags: options, the words of --format,
+# --letters and --for, and categories by English name or index, each asked
+# of the program itself (--help, --values, --list).
 
 _lumora_tags() {
   local cur prev words cword split
@@ -21,16 +21,9 @@ _lumora_tags() {
       return
       ;;
     -f | --format | --letters | --for)
-      # The words of the help line's parentheses: "text (...), lines (...)".
-      local values
-      values=$("$1" --help 2>/dev/null |
-        awk -v option="$prev" '
-          $0 ~ "^ *(-[a-z], )?" option "=" { on = 1 }
-          on && (/^  -/ || /^      --/ || /^$/) && $0 !~ option "=" { on = 0 }
-          on { print }' |
-        sed -E 's/^ *(-[a-z], )?--[a-z-]+=[A-Z]+//' | tr '\n' ' ' |
-        sed -E 's/\([^)]*\)//g' | tr -s ' ,' '\n' | grep -xE '[a-z]+' | grep -vx or)
-      COMPREPLY=($(compgen -W "$values" -- "$cur"))
+      local option=${prev#--}
+      [[ $option == -f ]] && option=format
+      COMPREPLY=($(compgen -W "$("$1" --values="$option" 2>/dev/null)" -- "$cur"))
       return
       ;;
     -b | --batch | --password-file)

@@ -71,6 +71,7 @@ complete_words() {
 }
 check "completes options" "--letters= --list " "$(complete_words lumora-tags --l)"
 check "completes --format values" "json lines text " "$(complete_words lumora-tags -t x --format '')"
+check "completes -f values" "json lines text " "$(complete_words lumora-tags -t x -f '')"
 check "completes --letters values" "persian " "$(complete_words lumora-tags --letters p)"
 check "completes --for values" "plain wordpress " "$(complete_words lumora-tags -a --for '')"
 check "completes English names" "mobile-apps mobile-games mobile-themes " \

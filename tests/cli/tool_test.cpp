@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"TitleLineSeparator", {"-t", "a\u2028b", "-c", "1"}, "", "must be one line"},
         Refused{"TitleReturn", {"-t", "a\rb", "-c", "1"}, "", "must be one line"},
         Refused{"UnknownTarget", {"-t", "t", "-c", "1", "--for=blogger"}, "", "unknown target"},
+        Refused{"ValuesOfAnOptionWithout", {"--values=title"}, "", "--values takes format"},
         // WordPress's tag box splits on ",": no other separator.
         Refused{"WordPressWithASeparator",
                 {"-t", "t", "-c", "1", "--for=wordpress", "-s", "+"},
@@ -266,6 +267,9 @@ TEST(Information, HelpVersionAndList) {
                         std::string(EnglishName(index)) + "\t" + U8(DisplayText(index)));
   }
   EXPECT_FALSE(std::getline(list, line));
+  // The words that options take, as the completion asks them.
+  EXPECT_EQ(Tool({"--values=for"}).out, "plain\nwordpress\n");
+  EXPECT_EQ(Tool({"--values=format"}).out, "text\nlines\njson\n");
 }
 
 TEST(Formats, LinesGiveOneTagEachAndJsonAnEscapedArray) {
