@@ -1,7 +1,7 @@
 // The core's WebAssembly module as a script sees it: UTF-16 text in and out
-// of its memory, its built-in texts by name and the category list's rows.
-// Shared by lumora.html and the WordPress plugin's panel; `instance` is set
-// once the module is made (its imports need these helpers first).
+// of its memory, one press of Add as data in and out, its texts by name and
+// the category list's rows. Shared by lumora.html and the WordPress plugin's
+// panel; `instance` is set once the module is made (it imports nothing).
 "use strict";
 function lumoraCore() {
   const core = { instance: null };
@@ -38,14 +38,35 @@ function lumoraCore() {
   core.addedText = (added, shortened, leftOut) =>
     core.text(core.instance.exports.addedText(added, shortened, leftOut),
               core.instance.exports.sentenceLength());
-  // The last Add's tags by name.
-  core.names = () => {
+  // One press of Add: the request written into the module, the pipeline
+  // run, and its result read back as data.
+  core.run = ({ title, separator, rows, persianLetters = false, forWordPress = false }) => {
     const { exports } = core.instance;
+    core.units(exports.titleBuffer(title.length), title.length).set(core.codeUnits(title));
+    core.units(exports.separatorBuffer(separator.length), separator.length)
+      .set(core.codeUnits(separator));
+    for (const row of rows) exports.chooseRow(row);
+    if (exports.run(persianLetters ? 1 : 0, forWordPress ? 1 : 0)) {
+      return {
+        failed: {
+          message: core.text(exports.messageText(), exports.messageLength()),
+          exclamation: exports.messageExclamation() !== 0,
+          focus: ["title", "separator", "list"][exports.focus()],
+        },
+      };
+    }
     const names = [];
     for (let i = 0; i < exports.nameCount(); ++i) {
       names.push(core.text(exports.name(i), exports.nameLength(i)));
     }
-    return names;
+    return {
+      failed: null,
+      text: core.text(exports.outputText(), exports.outputLength()),
+      names,
+      changed: exports.changedCount(),
+      shortened: exports.shortenedCount(),
+      leftOut: exports.leftOutCount(),
+    };
   };
   core.rows = () => {
     const { exports } = core.instance;

@@ -82,48 +82,36 @@
     if (target) target.focus();
   });
 
-  // --- the front end, for the core ---
+  // --- Add: the boxes to the core, its result to the page ---
   const module = lumoraCore();
-  const { units, text, codeUnits } = module;
-  // The boxes as they stand while one press of Add runs (the core reads them
-  // only then): no input can come between its reads, so each read gives
-  // what the box holds, taken once per press.
-  let boxes = null;
-  const page = {
-    titleLength: () => boxes.title.length,
-    copyTitle: (pointer) => units(pointer, boxes.title.length).set(boxes.title),
-    separatorLength: () => boxes.separator.length,
-    copySeparator: (pointer) => units(pointer, boxes.separator.length).set(boxes.separator),
-    selectedCount: () => options.filter(isRowSelected).length,
-    isSelected: (row) => (isRowSelected(options[row]) ? 1 : 0),
-    persianLetters: () => (persianLetters.checked ? 1 : 0),
-    forWordPress: () => (forWordPress.checked ? 1 : 0),
-    setOutput: (pointer, length, tags, changed) => {
-      // Kept as written: reading a long text back from the box costs time.
-      lastAdd = text(pointer, length);
-      lastTags = tags;
-      lastChanged = changed;
-      output.value = lastAdd;
-      showCount(lastAdd);
-    },
-    showMessage: (pointer, length, exclamation) => {
-      $("message-text").textContent = text(pointer, length);
-      $("message-icon").hidden = !exclamation;
-      message.showModal();
-    },
-    focusTitle: () => focus(title),
-    focusSeparator: () => focus(separator),
-    focusCategoryList: () => focus(list),
-  };
-
+  function setOutput(value, tags, changed) {
+    lastAdd = value;  // kept as written: reading a long text back costs time
+    lastTags = tags;
+    lastChanged = changed;
+    output.value = value;
+    showCount(value);
+  }
+  const focusOf = { title, separator, list };
   function add() {
     if (!core) return;
-    boxes = { title: codeUnits(title.value), separator: codeUnits(separator.value) };
-    try {
-      core.exports.add();
-    } finally {
-      boxes = null;
+    // Emptied first, so a failed check never leaves old tags behind.
+    setOutput("", 0, -1);
+    const result = module.run({
+      title: title.value,
+      separator: separator.value,
+      rows: options.flatMap((row, index) => (isRowSelected(row) ? [index] : [])),
+      persianLetters: persianLetters.checked,
+      forWordPress: forWordPress.checked,
+    });
+    if (result.failed) {
+      $("message-text").textContent = result.failed.message;
+      $("message-icon").hidden = !result.failed.exclamation;
+      message.showModal();
+      focus(focusOf[result.failed.focus]);
+      return;
     }
+    setOutput(result.text, result.names.length,
+              forWordPress.checked && result.text ? result.changed : -1);
   }
   $("add").addEventListener("click", add);
   // Enter runs Add from any field or the list; a button keeps its own Enter,
@@ -192,7 +180,7 @@
   const wasm = Uint8Array.fromBase64
     ? Uint8Array.fromBase64(base64)
     : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  core = module.instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), { page });
+  core = module.instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), {});
   core.exports._initialize();
   texts = module.texts();
   for (const element of document.querySelectorAll("[data-text], [data-own-text]")) {

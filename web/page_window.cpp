@@ -1,110 +1,100 @@
-// The page as the Add command's front end, compiled to WebAssembly: every
-// operation is a call into the page's script, which reads or writes the DOM.
-// The Add command itself, with its checks, messages and focus moves, is the
-// core's, as in the Windows program and lumora-tags; so are the page's texts.
+// The core as the page and the WordPress panel reach it, compiled to
+// WebAssembly: a script writes the title and separator into the module's
+// memory, chooses rows and runs the tag pipeline, then reads back the text,
+// the names and the counts, or the check that failed. The checks, messages,
+// focus moves, tags and texts are the core's, as in the Windows program and
+// lumora-tags. The module imports nothing.
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/add_command.h"
 #include "core/catalogue.h"
 #include "core/pipeline.h"
 #include "core/texts.h"
 
-#define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))
-
-extern "C" {
-PAGE_IMPORT("titleLength") int PageTitleLength();
-PAGE_IMPORT("copyTitle") void PageCopyTitle(char16_t* into);
-PAGE_IMPORT("separatorLength") int PageSeparatorLength();
-PAGE_IMPORT("copySeparator") void PageCopySeparator(char16_t* into);
-PAGE_IMPORT("selectedCount") int PageSelectedCount();
-PAGE_IMPORT("isSelected") int PageIsSelected(int row);
-PAGE_IMPORT("persianLetters") int PagePersianLetters();
-PAGE_IMPORT("forWordPress") int PageForWordPress();
-// `changed`: tags the WordPress profile changed, shortened or left out (of
-// them `shortened` and `leftOut`); -1 without it.
-PAGE_IMPORT("setOutput")
-void PageSetOutput(const char16_t* text, int length, int tags, int changed, int shortened,
-                   int leftOut);
-PAGE_IMPORT("showMessage") void PageShowMessage(const char16_t* text, int length, int exclamation);
-PAGE_IMPORT("focusTitle") void PageFocusTitle();
-PAGE_IMPORT("focusSeparator") void PageFocusSeparator();
-PAGE_IMPORT("focusCategoryList") void PageFocusCategoryList();
-}
 
 namespace {
 
-// The names of the last Add's tags, for a script that puts them somewhere
-// (the WordPress panel), and the last sentence a script asked for.
-std::vector<std::u16string> lastNames;
+// The request a script writes, and the last run's result.
+std::u16string title, separator;
+std::set<int> rows;
+std::unique_ptr<lumora::TagPipeline> pipeline;
+const lumora::TagResult* result = nullptr;
+std::u16string text;
+std::vector<std::u16string> names;
+// The last sentence a script asked for.
 std::u16string sentence;
 
-std::u16string Read(int (*length)(), void (*copy)(char16_t*)) {
-  std::u16string text(static_cast<std::size_t>(length()), u'\0');
-  if (!text.empty()) copy(text.data());
-  return text;
+char16_t* Buffer(std::u16string& into, int length) {
+  into.assign(static_cast<std::size_t>(length), u'\0');
+  return into.data();
 }
-
-class PageFrontEnd final : public lumora::FrontEnd {
- public:
-  std::u16string TitleText() override { return Read(PageTitleLength, PageCopyTitle); }
-  std::u16string SeparatorText() override { return Read(PageSeparatorLength, PageCopySeparator); }
-  int SelectedCount() override { return PageSelectedCount(); }
-  bool IsSelected(int categoryIndex) override { return PageIsSelected(categoryIndex) != 0; }
-  void SetOutputText(std::u16string_view text) override {
-    PageSetOutput(text.data(), static_cast<int>(text.size()), 0, -1, 0, 0);
-  }
-  // The page's own choices: Persian letters and WordPress.
-  void AddChoices(lumora::TagRequest& request) override {
-    request.persianLetters = PagePersianLetters() != 0;
-    if (PageForWordPress() != 0) request.destination = lumora::Destination::WordPress;
-  }
-  lumora::ProfileMaker MakerFor(lumora::Destination destination) override {
-    return lumora::ProfileMakerOf(destination);
-  }
-  void ShowTags(std::u16string_view text, const lumora::TagResult& result) override {
-    lastNames.assign(result.tags.size(), {});
-    for (std::size_t i = 0; i < result.tags.size(); ++i) {
-      lumora::WriteName(result.tags[i],
-                        [&](std::u16string_view piece) { lastNames[i].append(piece); });
-    }
-    const lumora::TagCounts& counts = result.counts;
-    const bool wordPress = PageForWordPress() != 0 && !text.empty();
-    PageSetOutput(
-        text.data(), static_cast<int>(text.size()), static_cast<int>(result.tags.size()),
-        wordPress ? static_cast<int>(counts.changed + counts.shortened + counts.leftOut) : -1,
-        static_cast<int>(counts.shortened), static_cast<int>(counts.leftOut));
-  }
-  void ShowMessage(std::u16string_view text, lumora::MessageIcon icon) override {
-    PageShowMessage(text.data(), static_cast<int>(text.size()),
-                    icon == lumora::MessageIcon::Exclamation ? 1 : 0);
-  }
-  void FocusTitle() override { PageFocusTitle(); }
-  void FocusSeparator() override { PageFocusSeparator(); }
-  void FocusCategoryList() override { PageFocusCategoryList(); }
-};
 
 }  // namespace
 
 extern "C" {
 
-// One press of the Add button.
-PAGE_EXPORT("add") void Add() {
-  lastNames.clear();
-  PageFrontEnd frontEnd;
-  lumora::RunAddCommand(frontEnd);
+// Room for the title and the separator, which the script then writes.
+PAGE_EXPORT("titleBuffer") char16_t* TitleBuffer(int length) { return Buffer(title, length); }
+PAGE_EXPORT("separatorBuffer") char16_t* SeparatorBuffer(int length) {
+  return Buffer(separator, length);
+}
+// A chosen row of the list (the heading row too: a choice without tags).
+PAGE_EXPORT("chooseRow") void ChooseRow(int row) { rows.insert(row); }
+
+// One press of Add: the pipeline run on what was written and chosen, which
+// is then cleared. Gives 1 when a check failed, else 0.
+PAGE_EXPORT("run") int Run(int persianLetters, int forWordPress) {
+  lumora::TagRequest request;
+  request.separator = separator;
+  request.rows = std::move(rows);
+  rows.clear();
+  request.persianLetters = persianLetters != 0;
+  if (forWordPress != 0) request.destination = lumora::Destination::WordPress;
+  pipeline = std::make_unique<lumora::TagPipeline>(std::move(request));
+  result = &pipeline->Run(title);
+  text.clear();
+  names.assign(result->tags.size(), {});
+  if (result->failed) return 1;
+  text = pipeline->Text();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    lumora::WriteName(result->tags[i], [&](std::u16string_view piece) { names[i].append(piece); });
+  }
+  return 0;
 }
 
-// The last Add's tags by name (none after a failed check).
-PAGE_EXPORT("nameCount") int NameCount() { return static_cast<int>(lastNames.size()); }
+// The check that failed: its message, its icon and where the focus goes
+// (0 the title, 1 the separator, 2 the list).
+PAGE_EXPORT("messageText") const char16_t* MessageText() { return result->failed->message.data(); }
+PAGE_EXPORT("messageLength") int MessageLength() {
+  return static_cast<int>(result->failed->message.size());
+}
+PAGE_EXPORT("messageExclamation") int MessageExclamation() {
+  return result->failed->icon == lumora::MessageIcon::Exclamation ? 1 : 0;
+}
+PAGE_EXPORT("focus") int Focus() { return static_cast<int>(result->failed->focus); }
+
+// The tags: their text, their names and what the destination did.
+PAGE_EXPORT("outputText") const char16_t* OutputText() { return text.data(); }
+PAGE_EXPORT("outputLength") int OutputLength() { return static_cast<int>(text.size()); }
+PAGE_EXPORT("nameCount") int NameCount() { return static_cast<int>(names.size()); }
 PAGE_EXPORT("name") const char16_t* Name(int i) {
-  return lastNames[static_cast<std::size_t>(i)].data();
+  return names[static_cast<std::size_t>(i)].data();
 }
 PAGE_EXPORT("nameLength") int NameLength(int i) {
-  return static_cast<int>(lastNames[static_cast<std::size_t>(i)].size());
+  return static_cast<int>(names[static_cast<std::size_t>(i)].size());
 }
+PAGE_EXPORT("changedCount") int ChangedCount() {
+  const lumora::TagCounts& counts = result->counts;
+  return static_cast<int>(counts.changed + counts.shortened + counts.leftOut);
+}
+PAGE_EXPORT("shortenedCount") int ShortenedCount() {
+  return static_cast<int>(result->counts.shortened);
+}
+PAGE_EXPORT("leftOutCount") int LeftOutCount() { return static_cast<int>(result->counts.leftOut); }
 
 // Sentences with numbers, worded by the core; each stands until the next.
 PAGE_EXPORT("countText") const char16_t* CountText(int characters, int tags, int changed) {

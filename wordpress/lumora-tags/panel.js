@@ -1,55 +1,29 @@
 // Lumora's panel in the block editor: the category list, All and Add. The
-// Add command is the core's own (the page's WebAssembly module, with the
-// WordPress profile on and "," as the separator); the panel answers its
-// questions and puts the tags it gives onto the post, after the post's own.
+// tags are the core's own (the page's WebAssembly module, with the WordPress
+// profile on and "," as the separator); the panel gives it the editor's
+// title and the chosen rows, and puts the names it gives onto the post, after
+// the post's own.
 (function (wp, settings) {
   "use strict";
   const { createElement: h, useEffect, useRef, useState } = wp.element;
   const { select, dispatch } = wp.data;
 
   // --- the core, once -------------------------------------------------
-  let press = null;  // what one press of Add reads and is told
   const module = lumoraCore();
-  const { units, text, codeUnits } = module;
-  const page = {
-    titleLength: () => press.title.length,
-    copyTitle: (pointer) => units(pointer, press.title.length).set(press.title),
-    // WordPress's tag box splits on ",".
-    separatorLength: () => 1,
-    copySeparator: (pointer) => units(pointer, 1).set([0x2c]),
-    selectedCount: () => press.rows.length,
-    isSelected: (row) => (press.rows.includes(row) ? 1 : 0),
-    persianLetters: () => 0,
-    forWordPress: () => 1,
-    setOutput: (pointer, length, tags, changed, shortened, leftOut) => {
-      press.output = { text: text(pointer, length), shortened, leftOut };
-    },
-    showMessage: (pointer, length) => {
-      press.message = text(pointer, length);
-    },
-    focusTitle: () => (press.focus = "title"),
-    focusSeparator: () => {},
-    focusCategoryList: () => (press.focus = "list"),
-  };
   const ready = fetch(settings.module)
     .then((response) => response.arrayBuffer())
-    .then((bytes) => WebAssembly.instantiate(bytes, { page }))
+    .then((bytes) => WebAssembly.instantiate(bytes, {}))
     .then(({ instance }) => {
       module.instance = instance;
       instance.exports._initialize();
       return { texts: module.texts(), rows: module.rows() };
     });
 
-  // One press of Add: the core's checks and tags for the editor's title.
+  // One press of Add: the core's checks and tags for the editor's title,
+  // for WordPress (whose tag box splits on ",").
   function runAdd(rows) {
     const title = select("core/editor").getEditedPostAttribute("title") || "";
-    press = { title: codeUnits(title), rows, output: null, message: null, focus: null };
-    try {
-      module.instance.exports.add();
-      return press;
-    } finally {
-      press = null;
-    }
+    return module.run({ title, separator: ",", rows, forWordPress: true });
   }
 
   // The ids of these tags, found or made through the REST API as the
@@ -108,20 +82,20 @@
       setAlert("");
       setStatus("");
       const result = runAdd([...selected].sort((a, b) => a - b));
-      if (result.message) {
-        setAlert(result.message);
-        if (result.focus === "list") list.current.focus();
-        if (result.focus === "title") focusTitle();
+      if (result.failed) {
+        setAlert(result.failed.message);
+        if (result.failed.focus === "list") list.current.focus();
+        if (result.failed.focus === "title") focusTitle();
         return;
       }
-      const names = module.names();
+      const { names } = result;
       setBusy(true);
       try {
         const ids = await tagIds(names);
         const own = select("core/editor").getEditedPostAttribute("tags") || [];
         const added = ids.filter((id, k) => !own.includes(id) && ids.indexOf(id) === k);
         dispatch("core/editor").editPost({ tags: [...own, ...added] });
-        setStatus(module.addedText(added.length, result.output.shortened, result.output.leftOut));
+        setStatus(module.addedText(added.length, result.shortened, result.leftOut));
       } catch (error) {
         setAlert(error.message);
       } finally {
