@@ -4,8 +4,6 @@
 #include "core/pipeline.h"
 
 namespace lumora {
-ProfileMaker FrontEnd::MakerFor(Destination) { return MakePlainProfile; }
-
 std::set<int> ChosenRows(FrontEnd& frontEnd) {
   std::set<int> rows;
   for (int index = 0; index < kCategoryCount; ++index) {
@@ -30,18 +28,17 @@ void RunAddCommand(FrontEnd& frontEnd) {
   frontEnd.SetOutputText(u"");
   const std::u16string title = frontEnd.TitleText();
   TagRequest request;
-  frontEnd.AddChoices(request);
   request.separator = frontEnd.SeparatorText();
   if (frontEnd.SelectedCount() > 0) {
     request.rows = ChosenRows(frontEnd);
     // Only the heading row is chosen: a choice, which gives no tags.
     if (request.rows.empty()) request.rows.insert(kHeadingRow);
   }
-  const ProfileMaker maker = frontEnd.MakerFor(request.destination);
-  TagPipeline pipeline(std::move(request), maker);
+  // Plain text only: the window links no other destination's rules.
+  TagPipeline pipeline(std::move(request), MakePlainProfile);
   const TagResult& result = pipeline.Run(title);
   if (!result.failed) {
-    frontEnd.ShowTags(pipeline.Text(), result);
+    frontEnd.SetOutputText(pipeline.Text());
     return;
   }
   frontEnd.ShowMessage(result.failed->message, result.failed->icon);

@@ -111,8 +111,10 @@ class Profile {
   virtual std::u16string_view Separator() const = 0;
 };
 
-// A ProfileMaker (front_end.h) makes a destination's profile for the
-// request's tags (prepared: letters and repeats done) and separator.
+// Makes a destination's profile for the request's tags (prepared: letters
+// and repeats done) and separator.
+using ProfileMaker = std::unique_ptr<Profile> (*)(std::span<const Tag> tags,
+                                                  std::u16string_view separator);
 
 // The tags as they are: the window's text.
 std::unique_ptr<Profile> MakePlainProfile(std::span<const Tag> tags, std::u16string_view separator);
