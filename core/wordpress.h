@@ -1,11 +1,11 @@
-// Tags as WordPress keeps them. WordPress finds a tag by its slug, which it
-// cuts at 200 bytes of percent-encoded UTF-8 (a Persian letter takes six), and
-// rewrites a tag's name on its way into the database (spaces folded, "&", "<"
-// and ">" turned into entities, "%" with two hex digits and control
-// characters removed); its tag box splits on "," (and on "٬" in Persian).
-// A long tag then silently becomes an earlier tag with the same first 200
-// bytes. The WordPress profile turns tag text into names that WordPress
-// stores as given, each with its own slug.
+// Lumora's WordPress profile: tag text turned into names that WordPress
+// stores as given, each with its own slug. WordPress finds a tag by its slug,
+// which it cuts at 200 bytes of percent-encoded UTF-8 (a Persian letter takes
+// six), and rewrites a tag's name on its way into the database (spaces
+// folded, "&", "<" and ">" turned into entities, "%" with two hex digits and
+// control characters removed); its tag box splits on "," (and on "٬" in
+// Persian). A long tag then silently becomes an earlier tag with the same
+// first 200 bytes. WordPress's own rules are in wordpress_slug.h.
 #pragma once
 
 #include <cstddef>
@@ -16,25 +16,9 @@
 #include <vector>
 
 #include "core/tag_list.h"
+#include "core/wordpress_slug.h"
 
 namespace lumora {
-
-// The separator of WordPress's tag box.
-inline constexpr std::u16string_view kWordPressSeparator = u",";
-
-// The bytes of a slug WordPress keeps whole.
-inline constexpr std::size_t kWordPressSlugBytes = 200;
-// The characters of a tag name its database keeps.
-inline constexpr std::size_t kWordPressNameCharacters = 200;
-
-// The slug WordPress makes of a tag name when it saves it (sanitize_title),
-// in UTF-8, and whether its 200-byte cut shortened it. Lone surrogates, which
-// no UTF-8 can carry, are left out.
-struct WordPressSlug {
-  std::string text;
-  bool cut = false;
-};
-WordPressSlug SlugOf(std::u16string_view name);
 
 // The WordPress profile of a list of tags, title after title: each tag's
 // name is its keyword, a space and the title, with
