@@ -27,24 +27,21 @@ function lumora_tags_enqueue_panel() {
 	if ( ! current_user_can( $taxonomy->cap->assign_terms ) ) {
 		return;
 	}
-	wp_register_script( 'lumora-tags-core', plugins_url( 'core_module.js', __FILE__ ), array(), '@VERSION@', true );
+	// The panel's dependencies and the version, written once by the build.
+	$asset = include __DIR__ . '/panel.asset.php';
+	wp_register_script( 'lumora-tags-core', plugins_url( 'core_module.js', __FILE__ ), array(), $asset['version'], true );
 	wp_enqueue_script(
 		'lumora-tags-panel',
 		plugins_url( 'panel.js', __FILE__ ),
-		array( 'lumora-tags-core', 'wp-plugins', 'wp-edit-post', 'wp-element', 'wp-data', 'wp-api-fetch', 'wp-preferences' ),
-		'@VERSION@',
+		array_merge( array( 'lumora-tags-core' ), $asset['dependencies'] ),
+		$asset['version'],
 		true
 	);
 	wp_add_inline_script(
 		'lumora-tags-panel',
-		'window.lumoraTags = ' . wp_json_encode(
-			array(
-				'module'      => plugins_url( 'lumora.wasm', __FILE__ ),
-				'canMakeTags' => current_user_can( $taxonomy->cap->edit_terms ),
-			)
-		) . ';',
+		'window.lumoraTags = ' . wp_json_encode( array( 'module' => plugins_url( 'lumora.wasm', __FILE__ ) ) ) . ';',
 		'before'
 	);
-	wp_enqueue_style( 'lumora-tags-panel', plugins_url( 'panel.css', __FILE__ ), array(), '@VERSION@' );
+	wp_enqueue_style( 'lumora-tags-panel', plugins_url( 'panel.css', __FILE__ ), array(), $asset['version'] );
 }
 add_action( 'enqueue_block_editor_assets', 'lumora_tags_enqueue_panel' );

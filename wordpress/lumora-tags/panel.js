@@ -141,18 +141,21 @@
     useEffect(() => {
       const panel = "lumora-tags/lumora";
       if (select("core/preferences").get("lumora-tags", "shown")) return;
-      if (!select("core/edit-post").isEditorPanelOpened(panel)) {
-        dispatch("core/edit-post").toggleEditorPanelOpened(panel);
-      }
+      // The editor's own store since 6.5; the edit-post one before.
+      const store = select("core/editor").isEditorPanelOpened ? "core/editor" : "core/edit-post";
+      if (!select(store).isEditorPanelOpened(panel)) dispatch(store).toggleEditorPanelOpened(panel);
       dispatch("core/preferences").set("lumora-tags", "shown", true);
     }, []);
     return null;
   }
 
+  // The document sidebar's slot: the editor's since 6.6, edit-post's before.
+  const DocumentPanel =
+    wp.editor?.PluginDocumentSettingPanel ?? wp.editPost.PluginDocumentSettingPanel;
   wp.plugins.registerPlugin("lumora-tags", {
     render: () => h(wp.element.Fragment, null,
       h(OpenOnce),
-      h(wp.editPost.PluginDocumentSettingPanel,
+      h(DocumentPanel,
         { name: "lumora", title: "Lumora", className: "lumora-tags-panel" },
         h(LumoraPanel))),
   });
