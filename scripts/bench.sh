@@ -43,7 +43,7 @@ site=$LUMORA_ROOT/build/bench-wordpress
 trap 'bash tests/wordpress/site.sh stop "$site"; lumora_stop' EXIT
 bash tests/wordpress/site.sh start "$site"
 for target in wordpress plain; do
-  LUMORA_WP_SITE=$site php tests/wordpress/round_trip.php build/bench-linux/lumora-tags \
+  LUMORA_WP_SITE=$site php tests/cli/round_trip.php build/bench-linux/lumora-tags \
     tests/wordpress/titles.txt "$target" 2>/dev/null || true
 done
 LUMORA_WP_SITE=$site php bench/publish_bench.php build/bench-linux/lumora-tags \

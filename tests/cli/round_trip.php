@@ -11,7 +11,7 @@
  *
  * Other arguments after the target go to lumora-tags (default: --all).
  */
-require __DIR__ . '/load.php';
+require dirname(__DIR__) . '/wordpress/load.php';
 
 [, $program, $titles, $target] = $argv;
 $options = array_slice($argv, 4) ?: ['--all'];

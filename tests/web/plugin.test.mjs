@@ -10,7 +10,7 @@ import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { latinDigits, launch, root } from "../web/browser.mjs";
+import { latinDigits, launch, root } from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.env.LUMORA_WP_SITE;
@@ -19,7 +19,7 @@ const tool = resolve(process.env.LUMORA_TAGS ?? `${root}/build/linux-release/lum
 
 // PHP in the test site: makes posts and reads what WordPress holds.
 function php(code) {
-  return execFileSync("php", ["-r", `require '${here}/load.php'; ${code}`], {
+  return execFileSync("php", ["-r", `require '${here}/../wordpress/load.php'; ${code}`], {
     encoding: "utf8", env: { ...process.env, LUMORA_WP_SITE: site },
   });
 }
@@ -163,7 +163,7 @@ test("an accessibility audit of the panel finds nothing serious; a screenshot", 
   const post = newPost("فتوشاپ");
   const { page } = await openEditor(post);
   await page.click("#lumora-category-1");
-  const require = createRequire(resolve(here, "../web/package.json"));
+  const require = createRequire(resolve(here, "package.json"));
   await page.addScriptTag({ path: require.resolve("axe-core/axe.min.js") });
   const result = await page.evaluate(() => window.axe.run("#lumora-panel"));
   const serious = result.violations.filter((v) => ["serious", "critical"].includes(v.impact));

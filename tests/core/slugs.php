@@ -5,7 +5,7 @@
  * The cut is read from the encoding before the cut, made by WordPress's own
  * functions in sanitize_title's order.
  */
-require __DIR__ . '/load.php';
+require dirname(__DIR__) . '/wordpress/load.php';
 while (($line = fgets(STDIN)) !== false) {
     $name = hex2bin(trim($line));
     $slug = sanitize_title($name);

@@ -5,7 +5,7 @@
  * holds. Usage: php publish_test.php LUMORA_TAGS [RUNNER...]
  * (a runner such as wine64 goes after the program: it is run first).
  */
-require __DIR__ . '/load.php';
+require dirname(__DIR__) . '/wordpress/load.php';
 
 $program = $argv[1];
 $runner = array_slice($argv, 2);
