@@ -477,7 +477,7 @@ class Writer {
 TagRequest RequestOf(const Options& options) {
   TagRequest request;
   request.separator = options.separator;
-  request.rows = options.rows;
+  request.rows.assign(options.rows.begin(), options.rows.end());
   request.persianLetters = options.letters == Letters::Persian;
   request.unique = options.unique;
   request.destination = options.target;

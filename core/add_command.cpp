@@ -4,10 +4,10 @@
 #include "core/pipeline.h"
 
 namespace lumora {
-std::set<int> ChosenRows(FrontEnd& frontEnd) {
-  std::set<int> rows;
+std::vector<int> ChosenRows(FrontEnd& frontEnd) {
+  std::vector<int> rows;
   for (int index = 0; index < kCategoryCount; ++index) {
-    if (KeywordTemplate(index) && frontEnd.IsSelected(index)) rows.insert(index);
+    if (KeywordTemplate(index) && frontEnd.IsSelected(index)) rows.push_back(index);
   }
   return rows;
 }
@@ -32,7 +32,7 @@ void RunAddCommand(FrontEnd& frontEnd) {
   if (frontEnd.SelectedCount() > 0) {
     request.rows = ChosenRows(frontEnd);
     // Only the heading row is chosen: a choice, which gives no tags.
-    if (request.rows.empty()) request.rows.insert(kHeadingRow);
+    if (request.rows.empty()) request.rows.push_back(kHeadingRow);
   }
   // Plain text only: the window links no other destination's rules.
   TagPipeline pipeline(std::move(request), MakePlainProfile);

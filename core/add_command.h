@@ -2,7 +2,6 @@
 // shows its tags or its message.
 #pragma once
 
-#include <set>
 #include <vector>
 
 #include "core/front_end.h"
@@ -13,7 +12,7 @@ namespace lumora {
 // The rows selected in the front end that have a template, asking
 // IsSelected once for each in the command's visiting order (ascending, the
 // heading row has no template).
-std::set<int> ChosenRows(FrontEnd& frontEnd);
+std::vector<int> ChosenRows(FrontEnd& frontEnd);
 
 // The tags of those rows, in order.
 std::vector<Tag> SelectedTags(FrontEnd& frontEnd);

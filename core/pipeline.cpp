@@ -75,7 +75,8 @@ TagPipeline::TagPipeline(TagRequest request, ProfileMaker makeProfile) : state_(
   const Catalogue& catalogue = *s.request.catalogue;
   for (int index = 0; index < catalogue.size(); ++index) {
     const std::optional<std::u16string_view> keywords = catalogue.row(index).keywords;
-    if (!keywords || !s.request.rows.contains(index)) continue;
+    const auto& rows = s.request.rows;
+    if (!keywords || std::find(rows.begin(), rows.end(), index) == rows.end()) continue;
     ForEachKeptItem(*keywords, [&](std::u16string_view item) { s.tags.push_back({index, item}); });
   }
   s.separator = s.request.separator;
@@ -87,8 +88,12 @@ TagPipeline::TagPipeline(TagRequest request, ProfileMaker makeProfile) : state_(
   }
   if (s.request.unique) {
     // Equal keywords make equal tags; compared as they will be written.
-    std::set<std::u16string_view> seen;
-    std::erase_if(s.tags, [&](const Tag& tag) { return !seen.insert(tag.keyword).second; });
+    std::vector<std::u16string_view> seen;
+    std::erase_if(s.tags, [&](const Tag& tag) {
+      if (std::find(seen.begin(), seen.end(), tag.keyword) != seen.end()) return true;
+      seen.push_back(tag.keyword);
+      return false;
+    });
   }
   s.profile = makeProfile(s.tags, s.separator);
 }

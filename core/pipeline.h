@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,7 +59,7 @@ struct FailedCheck {
 struct TagRequest {
   std::u16string separator = u",";
   const Catalogue* catalogue = &Catalogue::BuiltIn();
-  std::set<int> rows;  // the chosen rows
+  std::vector<int> rows;  // the chosen rows, in any order
   bool persianLetters = false;
   bool unique = false;  // drop repeated keywords, keeping the first
   Destination destination = Destination::Plain;

@@ -5,7 +5,6 @@
 // focus moves, tags and texts are the core's, as in the Windows program and
 // lumora-tags. The module imports nothing.
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,7 @@ namespace {
 
 // The request a script writes, and the last run's result.
 std::u16string title, separator;
-std::set<int> rows;
+std::vector<int> rows;
 std::unique_ptr<lumora::TagPipeline> pipeline;
 const lumora::TagResult* result = nullptr;
 std::u16string text;
@@ -43,7 +42,7 @@ PAGE_EXPORT("separatorBuffer") char16_t* SeparatorBuffer(int length) {
   return Buffer(separator, length);
 }
 // A chosen row of the list (the heading row too: a choice without tags).
-PAGE_EXPORT("chooseRow") void ChooseRow(int row) { rows.insert(row); }
+PAGE_EXPORT("chooseRow") void ChooseRow(int row) { rows.push_back(row); }
 
 // One press of Add: the pipeline run on what was written and chosen, which
 // is then cleared. Gives 1 when a check failed, else 0.

@@ -43,7 +43,7 @@ TEST(Pipeline, TakesAnyCatalogue) {
 TEST(Pipeline, ChecksInTheWindowsOrderWithTheirFocus) {
   struct Case {
     std::u16string title, separator;
-    std::set<int> rows;
+    std::vector<int> rows;
     std::u16string_view message;
     Focus focus;
   };
@@ -68,11 +68,12 @@ TEST(Pipeline, ChecksInTheWindowsOrderWithTheirFocus) {
 // Each tag's fate adds up to the counts, and the names are the profile's.
 TEST(Pipeline, WordPressSaysWhatItDidToEachTag) {
   TagRequest request;
-  for (int row = 0; row < kCategoryCount; ++row) request.rows.insert(row);
+  for (int row = 0; row < kCategoryCount; ++row) request.rows.push_back(row);
   request.destination = Destination::WordPress;
   TagPipeline pipeline(request);
   const std::u16string title =
-      u"دانلود نرم‌افزار فتوشاپ, نسخه & ۲۰۲۴ برای ویندوز ۱۱ همراه "
+      u"دانلود نرم‌افزار فتوشاپ, نسخه & ۲۰۲۴ برای ویندوز ۱۱ "
+      u"همراه "
       u"با "
       u"آموزش";
   const TagResult& result = pipeline.Run(title);
