@@ -25,7 +25,6 @@ class WordPressDestination final : public Profile {
   void WriteText(const TagResult&, std::size_t count, const TextWriter& write) const override {
     WriteWordPressText(profile_, count, write);
   }
-  std::u16string_view Separator() const override { return kWordPressSeparator; }
 
  private:
   WordPressProfile profile_;

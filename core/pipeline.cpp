@@ -25,7 +25,6 @@ class PlainProfile final : public Profile {
   void WriteText(const TagResult&, std::size_t count, const TextWriter& write) const override {
     WriteTagText(tags_.first(count), title_, separator_, write);
   }
-  std::u16string_view Separator() const override { return separator_; }
 
  private:
   std::span<const Tag> tags_;
@@ -135,8 +134,6 @@ std::u16string TagPipeline::Text() const {
   WriteText([&](std::u16string_view piece) { text.append(piece); });
   return text;
 }
-
-std::u16string_view TagPipeline::Separator() const { return state_->profile->Separator(); }
 
 std::vector<std::string> CountsSentences(const TagCounts& counts, Destination destination,
                                          std::optional<std::size_t> maxChars) {

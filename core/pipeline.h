@@ -107,7 +107,6 @@ class Profile {
   // The text of the result's first `count` tags.
   virtual void WriteText(const TagResult& result, std::size_t count,
                          const TextWriter& write) const = 0;
-  virtual std::u16string_view Separator() const = 0;
 };
 
 // Makes a destination's profile for the request's tags (prepared: letters
@@ -125,8 +124,8 @@ class TagPipeline {
  public:
   TagPipeline(TagRequest request, ProfileMaker makeProfile);
   // With the request's destination.
-  explicit TagPipeline(TagRequest request)
-      : TagPipeline(std::move(request), ProfileMakerOf(request.destination)) {}
+  explicit TagPipeline(const TagRequest& request)
+      : TagPipeline(request, ProfileMakerOf(request.destination)) {}
   ~TagPipeline();
   TagPipeline(const TagPipeline&) = delete;
   TagPipeline& operator=(const TagPipeline&) = delete;
@@ -138,8 +137,6 @@ class TagPipeline {
   // text for plain, each name and "," for WordPress.
   void WriteText(const TextWriter& write) const;
   std::u16string Text() const;
-  // The separator the destination writes between tags.
-  std::u16string_view Separator() const;
 
  private:
   struct State;

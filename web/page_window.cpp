@@ -53,7 +53,7 @@ PAGE_EXPORT("run") int Run(int persianLetters, int forWordPress) {
   rows.clear();
   request.persianLetters = persianLetters != 0;
   if (forWordPress != 0) request.destination = lumora::Destination::WordPress;
-  pipeline = std::make_unique<lumora::TagPipeline>(std::move(request));
+  pipeline = std::make_unique<lumora::TagPipeline>(request);
   result = &pipeline->Run(title);
   text.clear();
   names.assign(result->tags.size(), {});
