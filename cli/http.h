@@ -28,6 +28,22 @@ struct HttpResponse {
   // Every header of the final answer, its name in lower case, in order.
   std::vector<std::pair<std::string, std::string>> headers;
 
+  // Takes one "Name: value" line of the answer's headers (its line end, if
+  // any, and the spaces around the value left off); a line without a name
+  // is passed over.
+  void AddHeaderLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return;
+    std::string name(line.substr(0, colon));
+    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    std::string_view value = line.substr(colon + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+    headers.emplace_back(std::move(name), std::string(value));
+  }
+
   // The values of every header with this (lower-case) name.
   std::vector<std::string> HeaderValues(std::string_view name) const {
     std::vector<std::string> values;

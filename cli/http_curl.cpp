@@ -1,8 +1,6 @@
 // The HTTP interface on libcurl (Linux).
 #include <curl/curl.h>
 
-#include <algorithm>
-
 #include "cli/http.h"
 
 namespace lumora::cli {
@@ -115,23 +113,12 @@ class CurlHttp final : public Http {
   static size_t Header(char* data, size_t size, size_t count, void* into) {
     auto& answer = *static_cast<Answer*>(into);
     if (!answer.Take(size * count)) return 0;
-    std::string_view line(data, size * count);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
       answer.response.headers.clear();
-      return size * count;
+    } else {
+      answer.response.AddHeaderLine(line);
     }
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) return size * count;
-    std::string name(line.substr(0, colon));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-      return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-      value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    answer.response.headers.emplace_back(std::move(name), std::string(value));
     return size * count;
   }
 

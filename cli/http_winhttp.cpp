@@ -184,17 +184,7 @@ class WinHttp final : public Http {
     for (std::size_t start = raw.find(L"\r\n"); start != std::wstring::npos;) {
       start += 2;  // past the status line, then each header line
       std::size_t end = raw.find(L"\r\n", start);
-      const std::string line = Narrow(raw.substr(start, end - start));
-      const std::size_t colon = line.find(':');
-      if (colon != std::string::npos && colon > 0) {
-        std::string name = line.substr(0, colon);
-        for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        const std::size_t first = line.find_first_not_of(" \t", colon + 1);
-        const std::size_t last = line.find_last_not_of(" \t");
-        response.headers.emplace_back(std::move(name), first == std::string::npos
-                                                           ? ""
-                                                           : line.substr(first, last - first + 1));
-      }
+      response.AddHeaderLine(Narrow(raw.substr(start, end - start)));
       start = end;
     }
   }

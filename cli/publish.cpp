@@ -134,10 +134,9 @@ std::string Said(const HttpResponse& response) {
 
 class Site {
  public:
-  Site(Http& http, const PublishOptions& options, Address address)
+  Site(Http& http, const PublishOptions& options)
       : http_(http),
         options_(options),
-        address_(std::move(address)),
         authorization_("Basic " + Base64(options.user + ":" + options.password)) {}
 
   // Finds the REST root the site advertises (so that sites without pretty
@@ -146,7 +145,7 @@ class Site {
   void Discover() {
     const HttpResponse answer = Send({"GET", options_.site, {}, {}});
     const std::optional<std::string> root =
-        FindLink(answer.HeaderValues("link"), "https://api.w.org/", address_);
+        FindLink(answer.HeaderValues("link"), "https://api.w.org/", options_.address);
     if (!root) {
       throw SiteError{Shown(options_.site) +
                       " is not a WordPress site (it gives no REST API link, rel=\"https://"
@@ -154,7 +153,7 @@ class Site {
                       Said(answer) + "); give the address of the site's home page"};
     }
     const std::optional<Address> rootAddress = ParseAddress(*root);
-    if (!rootAddress || rootAddress->userInfo || !rootAddress->SameOrigin(address_)) {
+    if (!rootAddress || rootAddress->userInfo || !rootAddress->SameOrigin(options_.address)) {
       throw SiteError{"the site's REST API is at another address (" + Shown(*root) +
                       "); give that site's address"};
     }
@@ -228,7 +227,6 @@ class Site {
 
   Http& http_;
   const PublishOptions& options_;
-  Address address_;
   std::string authorization_;
   std::string root_;
   std::optional<bool> batches_;
@@ -356,17 +354,16 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
   // A tag made now, or one WordPress already had under another slug (it
   // answers term_exists with that tag's id); nothing for a refusal.
   const auto madeId = [&](long status, const Json* body) -> std::optional<long long> {
+    const Json* id = nullptr;
     if (status == 201 || status == 200) {
-      const std::optional<long long> id = IdOf(Member(body, "id"));
-      if (!id) throw wrongShape("making tags");
-      return id;
+      id = Member(body, "id");
+    } else if (StringOf(Member(body, "code")) == "term_exists") {
+      id = Member(Member(body, "data"), "term_id");
+    } else {
+      return std::nullopt;
     }
-    if (StringOf(Member(body, "code")) == "term_exists") {
-      const std::optional<long long> id = IdOf(Member(Member(body, "data"), "term_id"));
-      if (!id) throw wrongShape("making tags");
-      return id;
-    }
-    return std::nullopt;
+    if (const std::optional<long long> value = IdOf(id)) return value;
+    throw wrongShape("making tags");
   };
   const auto refused = [&](std::size_t k, const std::string& said) {
     return PostError{what + ": making tag '" + Shown(EncodeUtf8(names[missing[k]])) + "' failed (" +
@@ -421,20 +418,22 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
 
 }  // namespace
 
-std::optional<std::string> RefusedAddress(const std::string& site) {
-  const std::optional<Address> address = ParseAddress(site);
+std::optional<Address> SiteAddress(const std::string& site, std::string& refusal) {
+  std::optional<Address> address = ParseAddress(site);
   if (!address) {
-    return "'" + Shown(site) +
-           "' is not a web address: give https://example.com (or http:// to this machine)";
-  }
-  // Not quoted back: it may hold a password.
-  if (address->userInfo) {
-    return "the site's address must not hold a user or password (user@host): give the user with "
-           "--user and the password in LUMORA_WP_PASSWORD or --password-file";
-  }
-  if (address->scheme == "http" && !IsLoopback(address->host)) {
-    return "an application password must not cross a network in the clear: use https:// (plain "
-           "http:// only to this machine)";
+    refusal = "'" + Shown(site) +
+              "' is not a web address: give https://example.com (or http:// to this machine)";
+  } else if (address->userInfo) {
+    // Not quoted back: it may hold a password.
+    refusal =
+        "the site's address must not hold a user or password (user@host): give the user with "
+        "--user and the password in LUMORA_WP_PASSWORD or --password-file";
+  } else if (address->scheme == "http" && !IsLoopback(address->host)) {
+    refusal =
+        "an application password must not cross a network in the clear: use https:// (plain "
+        "http:// only to this machine)";
+  } else {
+    return address;
   }
   return std::nullopt;
 }
@@ -525,12 +524,7 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
 
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
             TagPipeline& pipeline, Http& http, Output& out, Output& err) {
-  const std::optional<Address> address = ParseAddress(options.site);
-  if (!address) {  // RefusedAddress has passed it
-    err.Write("lumora-tags: '" + Shown(options.site) + "' is not a web address\n");
-    return kExitUsage;
-  }
-  Site site(http, options, *address);
+  Site site(http, options);
   int status = kExitOk;
   std::vector<long long> failed;
   std::size_t n = 0;  // the posts tried so far

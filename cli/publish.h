@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/address.h"
 #include "cli/http.h"
 #include "cli/streams.h"
 #include "core/pipeline.h"
@@ -15,6 +16,7 @@ namespace lumora::cli {
 
 struct PublishOptions {
   std::string site;  // the site's address, as given
+  Address address;   // the same, read (SiteAddress)
   std::string user;
   std::string password;  // an application password
   std::vector<long long> posts;
@@ -22,9 +24,10 @@ struct PublishOptions {
   bool dryRun = false;   // say what would be sent, change nothing
 };
 
-// Whether an address may carry a password in the clear: http:// only to a
-// loopback host. Gives the reason it may not, or nothing.
-std::optional<std::string> RefusedAddress(const std::string& site);
+// The site's address read, when a password may go there: https://, or
+// http:// only to a loopback host, and no user or password in it. Otherwise
+// the reason it may not, in `refusal`.
+std::optional<Address> SiteAddress(const std::string& site, std::string& refusal);
 
 // Publishes to every post, each once; `title` (when given) stands for each
 // post's own. Returns the exit status: 0 done, 1 a check failed (a post left

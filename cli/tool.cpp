@@ -394,9 +394,10 @@ void CheckPublishing(Options& options) {
     throw UsageError{"--wordpress always writes tags for WordPress: leave out --for=plain"};
   }
   options.target = Destination::WordPress;
-  if (const std::optional<std::string> refused = RefusedAddress(options.publishing.site)) {
-    throw UsageError{*refused};
-  }
+  std::string refusal;
+  const std::optional<Address> address = SiteAddress(options.publishing.site, refusal);
+  if (!address) throw UsageError{refusal};
+  options.publishing.address = *address;
   if (!options.passwordFile.empty()) {
     options.publishing.password = ReadFirstLine(
         options.passwordFile, "'" + Shown(options.passwordFile) + "'", kLongestPassword);

@@ -266,8 +266,8 @@ TEST(Generation, ReadsEachBoxOncePerPress) {
   EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "SeparatorText"), 1);
 }
 
-// What the command-line tool and the page build from: one tag per kept item
-// of each selected row, in the command's order.
+// The tags of the rows the window's Add visits: one tag per kept item of
+// each selected row, in the command's order.
 TEST(TagText, SelectedTagsAreTheCommandsTags) {
   const std::set<int> selections[] = {{0}, {9}, {15, 16}, {17}, {16, 17, 18}, AllRows()};
   for (const std::set<int>& rows : selections) {
