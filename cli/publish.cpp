@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "cli/utf8.h"
 #include "core/wordpress.h"
+#include "core/wordpress_tags.h"
 
 namespace lumora::cli {
 namespace {
@@ -76,9 +78,8 @@ std::optional<std::vector<long long>> IdsOf(const Json* value) {
   return ids;
 }
 
-// Tags looked up by slug in one request, and made in one batch call.
+// Tags looked up by slug in one request (WordPress's largest page).
 constexpr std::size_t kSlugsPerLookup = 100;
-constexpr std::size_t kRequestsPerBatch = 25;
 // Query strings kept well under what servers take.
 constexpr std::size_t kLongestQuery = 6000;
 
@@ -371,7 +372,7 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
   };
   const std::string tagsRoute = site.Url("wp/v2/tags");
   for (std::size_t first = 0; first < missing.size();) {
-    const std::size_t end = std::min(missing.size(), first + kRequestsPerBatch);
+    const std::size_t end = std::min(missing.size(), first + kTagsPerBatch);
     if (site.TakesBatches()) {
       std::string requests = R"({"validation":"normal","requests":[)";
       for (std::size_t k = first; k < end; ++k) {
@@ -479,11 +480,9 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
     WriteName(result.tags[i], [&](std::u16string_view piece) { names[i].append(piece); });
   }
   const std::vector<long long> ids = TagIds(site, names, what);
-  std::vector<long long> tags = options.replace ? std::vector<long long>{} : state.tags;
-  std::set<long long> seen(tags.begin(), tags.end());
-  for (long long id : ids) {
-    if (seen.insert(id).second) tags.push_back(id);
-  }
+  const std::vector<long long> tags =
+      TagsAfterAdding(options.replace ? std::span<const long long>{} : state.tags, ids);
+  const std::set<long long> seen(tags.begin(), tags.end());
   const std::set<long long> before(state.tags.begin(), state.tags.end());
   if (seen == before) {
     out.Write(what + ": " + std::to_string(names.size()) + " tags, already there\n");

@@ -68,6 +68,16 @@ function lumoraCore() {
       leftOut: exports.leftOutCount(),
     };
   };
+  // Putting tags onto a WordPress post: the batch size and the post's tags
+  // once Lumora's are on, by the core's rule.
+  core.tagsPerBatch = () => core.instance.exports.tagsPerBatch();
+  core.tagsAfterAdding = (own, lumoras) => {
+    const { exports } = core.instance;
+    const count = own.length + lumoras.length;
+    new Float64Array(memory(), exports.tagIdBuffer(count), count).set([...own, ...lumoras]);
+    const length = exports.tagsAfterAdding(lumoras.length);
+    return Array.from(new Float64Array(memory(), exports.tagsAfter(), length));
+  };
   core.rows = () => {
     const { exports } = core.instance;
     const rows = [];

@@ -12,6 +12,7 @@
 #include "core/catalogue.h"
 #include "core/pipeline.h"
 #include "core/texts.h"
+#include "core/wordpress_tags.h"
 
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))
 
@@ -26,6 +27,10 @@ std::u16string text;
 std::vector<std::u16string> names;
 // The last sentence a script asked for.
 std::u16string sentence;
+// A post's tag ids and Lumora's, as the panel writes them, and the tags
+// after adding. Ids are whole numbers a double holds exactly.
+std::vector<double> tagIds;
+std::vector<double> tagsAfter;
 
 char16_t* Buffer(std::u16string& into, int length) {
   into.assign(static_cast<std::size_t>(length), u'\0');
@@ -106,6 +111,24 @@ PAGE_EXPORT("addedText") const char16_t* AddedText(int added, int shortened, int
   return sentence.data();
 }
 PAGE_EXPORT("sentenceLength") int SentenceLength() { return static_cast<int>(sentence.size()); }
+
+// Putting tags onto a post, for the WordPress panel: how many it may make
+// in one batch call, and its tags once Lumora's (the last `lumoras` of the
+// ids written) are on.
+PAGE_EXPORT("tagsPerBatch") int TagsPerBatch() { return static_cast<int>(lumora::kTagsPerBatch); }
+PAGE_EXPORT("tagIdBuffer") double* TagIdBuffer(int count) {
+  tagIds.assign(static_cast<std::size_t>(count), 0);
+  return tagIds.data();
+}
+PAGE_EXPORT("tagsAfterAdding") int TagsAfterAdding(int lumoras) {
+  std::vector<long long> ids(tagIds.begin(), tagIds.end());
+  const auto split = ids.end() - lumoras;
+  const std::vector<long long> after =
+      lumora::TagsAfterAdding({ids.begin(), split}, {split, ids.end()});
+  tagsAfter.assign(after.begin(), after.end());
+  return static_cast<int>(tagsAfter.size());
+}
+PAGE_EXPORT("tagsAfter") const double* TagsAfter() { return tagsAfter.data(); }
 
 PAGE_EXPORT("categoryCount") int CategoryCount() { return lumora::kCategoryCount; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/wordpress_tags.h"
 
 namespace lumora {
 namespace {
@@ -266,6 +267,23 @@ TEST(WordPressSlug, IsWordPresssSanitizeTitle) {
       {u"\u0130stanbul \u0391\u0392", "istanbul-%ce%b1%ce%b2"},
   };
   for (const SlugCase& each : cases) EXPECT_EQ(SlugOf(each.name).text, each.slug);
+}
+
+TEST(TagsAfterAdding, KeepsThePostsOwnFirstAndAddsEachNewTagOnce) {
+  struct Case {
+    const char* why;
+    std::vector<long long> own, lumoras, after;
+  };
+  const Case cases[] = {
+      {"a post without tags", {}, {7, 3}, {7, 3}},
+      {"the post's own first, in their order", {9, 2}, {7, 3}, {9, 2, 7, 3}},
+      {"a tag the post has is not added again", {9, 3}, {7, 3, 5}, {9, 3, 7, 5}},
+      {"two names of one tag add it once", {}, {4, 8, 4}, {4, 8}},
+      {"nothing new", {5, 6}, {6, 5}, {5, 6}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TagsAfterAdding(c.own, c.lumoras), c.after) << c.why;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
   "use strict";
   const { createElement: h, useEffect, useRef, useState } = wp.element;
   const { select, dispatch } = wp.data;
+  const { __, sprintf } = wp.i18n;
 
   // --- the core, once -------------------------------------------------
   const module = lumoraCore();
@@ -30,8 +31,9 @@
   // editor's tag box makes them: a tag that exists answers with its id.
   async function tagIds(names) {
     const ids = [];
-    for (let first = 0; first < names.length; first += 25) {
-      const requests = names.slice(first, first + 25).map((name) => ({
+    const perBatch = module.tagsPerBatch();
+    for (let first = 0; first < names.length; first += perBatch) {
+      const requests = names.slice(first, first + perBatch).map((name) => ({
         method: "POST", path: "/wp/v2/tags", body: { name },
       }));
       const answer = await wp.apiFetch({
@@ -39,7 +41,10 @@
       });
       answer.responses.forEach((each, k) => {
         const id = each.body?.id ?? each.body?.data?.term_id;
-        if (!id) throw new Error(`${names[first + k]}: ${each.body?.message ?? each.status}`);
+        if (!id) {
+          throw new Error(sprintf(__("WordPress did not make the tag %1$s: %2$s", "lumora-tags"),
+                                  names[first + k], each.body?.message ?? each.status));
+        }
         ids.push(id);
       });
     }
@@ -93,9 +98,9 @@
       try {
         const ids = await tagIds(names);
         const own = select("core/editor").getEditedPostAttribute("tags") || [];
-        const added = ids.filter((id, k) => !own.includes(id) && ids.indexOf(id) === k);
-        dispatch("core/editor").editPost({ tags: [...own, ...added] });
-        setStatus(module.addedText(added.length, result.shortened, result.leftOut));
+        const tags = module.tagsAfterAdding(own, ids);
+        dispatch("core/editor").editPost({ tags });
+        setStatus(module.addedText(tags.length - own.length, result.shortened, result.leftOut));
       } catch (error) {
         setAlert(error.message);
       } finally {
@@ -156,7 +161,7 @@
     render: () => h(wp.element.Fragment, null,
       h(OpenOnce),
       h(DocumentPanel,
-        { name: "lumora", title: "Lumora", className: "lumora-tags-panel" },
+        { name: "lumora", title: __("Lumora tags", "lumora-tags"), className: "lumora-tags-panel" },
         h(LumoraPanel))),
   });
 })(window.wp, window.lumoraTags);
