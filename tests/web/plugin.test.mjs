@@ -86,6 +86,12 @@ test("the panel: rows in order, click, Space and arrows, All by the window's rul
   const post = newPost("t");
   const { page, errors } = await openEditor(post);
   assert.equal(await page.getAttribute("html", "dir"), "rtl");
+  // The site is Persian: the panel's own words come from the translation it ships.
+  const translation = JSON.parse(readFileSync(
+    `${root}/wordpress/lumora-tags/languages/lumora-tags-fa_IR-lumora-tags-panel.json`, "utf8"));
+  assert.equal(
+    (await page.textContent(".lumora-tags-panel .components-panel__body-toggle")).trim(),
+    translation.locale_data.messages["Lumora tags"][0]);
   const options = page.locator("#lumora-categories [role=option]");
   assert.equal(await options.count(), 21);
   const names = spawnSync(tool, ["--list"], { encoding: "utf8" }).stdout.trim().split("\n")

@@ -37,6 +37,9 @@ function lumora_tags_enqueue_panel() {
 		$asset['version'],
 		true
 	);
+	// The panel's own few words in English, translated by WordPress (the
+	// Persian translation ships in languages/); its labels are the core's.
+	wp_set_script_translations( 'lumora-tags-panel', 'lumora-tags', __DIR__ . '/languages' );
 	wp_add_inline_script(
 		'lumora-tags-panel',
 		'window.lumoraTags = ' . wp_json_encode( array( 'module' => plugins_url( 'lumora.wasm', __FILE__ ) ) ) . ';',

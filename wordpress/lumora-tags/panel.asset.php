@@ -1,6 +1,6 @@
 <?php
 // Made by the build: what panel.js needs of WordPress, and the version.
 return array(
-	'dependencies' => array( 'wp-plugins', 'wp-editor', 'wp-edit-post', 'wp-element', 'wp-data', 'wp-api-fetch', 'wp-preferences' ),
+	'dependencies' => array( 'wp-plugins', 'wp-editor', 'wp-edit-post', 'wp-element', 'wp-data', 'wp-api-fetch', 'wp-preferences', 'wp-i18n' ),
 	'version'      => '@VERSION@',
 );
