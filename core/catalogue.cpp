@@ -88,26 +88,35 @@ constexpr std::array<std::string_view, kCategoryCount> kEnglishNames{
     "pictures",  "news",      "sport",     "clips", "mobile-apps", "mobile-games", "mobile-themes",
     "templates", "antivirus", "animation", "shop",  "cd-dvd",      "household",    "cosmetics"};
 
+// The rows as the pipeline takes them, made when compiling: the one table
+// the program holds.
+constexpr std::array<CatalogueRow, kCategoryCount> CatalogueRows() {
+  std::array<CatalogueRow, kCategoryCount> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i] = {kRows[i].displayText, kEnglishNames[i], kRows[i].keywordTemplate};
+  }
+  return rows;
+}
+constexpr std::array<CatalogueRow, kCategoryCount> kCatalogueRows = CatalogueRows();
+constexpr Catalogue kBuiltIn(kCatalogueRows);
+
 // Callers take indexes from list positions, always in range; anything else
 // is a programming error that stops the program rather than read past the
 // table.
-const CategoryRow& Row(int categoryIndex) {
+const CatalogueRow& Row(int categoryIndex) {
   if (categoryIndex < 0 || categoryIndex >= kCategoryCount) std::abort();
-  return kRows[static_cast<std::size_t>(categoryIndex)];
+  return kCatalogueRows[static_cast<std::size_t>(categoryIndex)];
 }
 
 }  // namespace
 
-std::u16string_view DisplayText(int categoryIndex) { return Row(categoryIndex).displayText; }
+std::u16string_view DisplayText(int categoryIndex) { return Row(categoryIndex).display; }
 
 std::optional<std::u16string_view> KeywordTemplate(int categoryIndex) {
-  return Row(categoryIndex).keywordTemplate;
+  return Row(categoryIndex).keywords;
 }
 
-std::string_view EnglishName(int categoryIndex) {
-  Row(categoryIndex);  // the same range rule as the other columns
-  return kEnglishNames[static_cast<std::size_t>(categoryIndex)];
-}
+std::string_view EnglishName(int categoryIndex) { return Row(categoryIndex).english; }
 
 namespace {
 
@@ -142,21 +151,6 @@ std::optional<int> IndexNumber(std::u16string_view text, int count) {
   if (index >= count) return std::nullopt;
   return index;
 }
-
-}  // namespace
-
-namespace {
-
-// The rows as the pipeline takes them, made when compiling.
-constexpr std::array<CatalogueRow, kCategoryCount> CatalogueRows() {
-  std::array<CatalogueRow, kCategoryCount> rows{};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i] = {kRows[i].displayText, kEnglishNames[i], kRows[i].keywordTemplate};
-  }
-  return rows;
-}
-constexpr std::array<CatalogueRow, kCategoryCount> kCatalogueRows = CatalogueRows();
-constexpr Catalogue kBuiltIn(kCatalogueRows);
 
 }  // namespace
 

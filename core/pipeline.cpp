@@ -87,12 +87,13 @@ TagPipeline::TagPipeline(TagRequest request, ProfileMaker makeProfile) : state_(
   }
   if (s.request.unique) {
     // Equal keywords make equal tags; compared as they will be written.
-    std::vector<std::u16string_view> seen;
-    std::erase_if(s.tags, [&](const Tag& tag) {
-      if (std::find(seen.begin(), seen.end(), tag.keyword) != seen.end()) return true;
-      seen.push_back(tag.keyword);
-      return false;
-    });
+    const auto first = s.tags.begin();
+    auto kept = first;
+    for (const Tag& tag : s.tags) {
+      const auto same = [&](const Tag& earlier) { return earlier.keyword == tag.keyword; };
+      if (std::none_of(first, kept, same)) *kept++ = tag;
+    }
+    s.tags.erase(kept, s.tags.end());
   }
   s.profile = makeProfile(s.tags, s.separator);
 }
@@ -120,7 +121,8 @@ const TagResult& TagPipeline::Run(std::u16string_view title) {
   if (s.request.maxChars) {
     const std::size_t kept = s.FittingTags(*s.request.maxChars);
     result.counts.leftOutToFit = result.tags.size() - kept;
-    result.tags.resize(kept);
+    // Erased, not resized: it only ever shrinks here.
+    result.tags.erase(result.tags.begin() + static_cast<std::ptrdiff_t>(kept), result.tags.end());
   }
   return result;
 }
