@@ -20,7 +20,6 @@
 #include "core/tag_list.h"
 #include "core/texts.h"
 #include "core/version.h"
-#include "core/wordpress.h"
 
 namespace lumora::cli {
 namespace {
