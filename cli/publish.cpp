@@ -455,8 +455,7 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
     err.Write("lumora-tags: " + what + ": " + EncodeUtf8(result.failed->message) + "\n");
     return false;
   }
-  for (const std::string& sentence :
-       CountsSentences(result.counts, Destination::WordPress, std::nullopt)) {
+  for (const std::string& sentence : CountsSentences(result.counts, pipeline.request())) {
     err.Write("lumora-tags: " + what + ": ");
     err.Write(sentence + "\n");
   }

@@ -56,18 +56,36 @@ Options:
   -u, --unique            drop repeated tags, keeping the first of each
   -m, --max-chars=N       keep whole tags, in order, while the text fits in N
                           characters (UTF-16 code units); report the rest
+      --max-tags=N        keep the first N tags, in order; report the rest
       --letters=LETTERS   builtin (as the window writes them, the default) or
                           persian (FARSI YEH and KEHEH in the whole text, as
                           Persian keyboards type them)
-      --for=TARGET        plain (the tag text as it is, the default) or
-                          wordpress (tags that WordPress stores exactly as
-                          written: spaces folded, "," as "،", "&", "<", ">",
-                          control characters and "%" with two hex digits left
-                          out, a title cut after a word where a tag's slug
-                          would pass WordPress's 200 bytes, tags that
-                          WordPress would take for an earlier one left out;
-                          the separator is ","; standard error says how many
-                          tags were shortened or left out)
+      --for=TARGET        where the tags go; each but plain writes its own
+                          separator and says on standard error what it did:
+                          plain       the tag text as it is (the default)
+                          wordpress   tags that WordPress stores exactly as
+                                      written: spaces folded, "," as "،",
+                                      "&", "<", ">", control characters and
+                                      "%" with two hex digits left out, a
+                                      title cut after a word where a tag's
+                                      slug would pass WordPress's 200 bytes,
+                                      tags that WordPress would take for an
+                                      earlier one left out; "," after each
+                          hashtags    one hashtag a tag that Instagram,
+                                      Telegram and X read whole: "#" and its
+                                      words joined by "_", vowel marks,
+                                      tatweel, joiners and bidi marks taken
+                                      out, a zero-width non-joiner kept only
+                                      between letters; one without a letter
+                                      or a repeat left out, one past 100
+                                      characters cut after a word; separated
+                                      by a space
+                          youtube     tags for YouTube's tag box: ",", "<"
+                                      and ">" taken out, repeats left out,
+                                      and the field kept within YouTube's
+                                      500 characters as YouTube counts them
+                                      (2 more for a tag with a space, 1 for
+                                      each ","); joined by ","
 
 Publishing to a WordPress site (5.6 or later) over its REST API, always with
 the WordPress profile: each post's tags found by slug or made, then the post
@@ -123,6 +141,9 @@ Examples:
   Tags to paste into WordPress's tag box:
     lumora-tags --for=wordpress --all -t "My post"
 
+  Ten hashtags for a post on Instagram, Telegram or X:
+    lumora-tags --for=hashtags --max-tags=10 --all -t "My post"
+
   Every category's tags onto posts 12 and 13 of a site, by their own titles:
     LUMORA_WP_PASSWORD='abcd efgh ijkl mnop qrst uvwx' lumora-tags \
       --wordpress=https://example.com --user=editor --post=12,13 --all
@@ -148,6 +169,7 @@ struct Options {
   bool separatorGiven = false;
   bool unique = false;
   std::optional<std::size_t> maxChars;
+  std::optional<std::size_t> maxTags;
   bool batch = false;
   std::string batchFile;  // empty: standard input
   bool publish = false;
@@ -200,8 +222,10 @@ constexpr Word kWords[] = {
     {"format", "json", static_cast<int>(Format::Json)},
     {"letters", "builtin", static_cast<int>(Letters::BuiltIn)},
     {"letters", "persian", static_cast<int>(Letters::Persian)},
-    {"for", "plain", static_cast<int>(Destination::Plain)},
-    {"for", "wordpress", static_cast<int>(Destination::WordPress)},
+    {"for", kDestinationNames[0], static_cast<int>(Destination::Plain)},
+    {"for", kDestinationNames[1], static_cast<int>(Destination::WordPress)},
+    {"for", kDestinationNames[2], static_cast<int>(Destination::Hashtags)},
+    {"for", kDestinationNames[3], static_cast<int>(Destination::YouTube)},
 };
 
 // One of an option's words, or a usage error that names what it is.
@@ -211,6 +235,14 @@ Value Choice(std::string_view option, std::string_view what, std::string_view wo
     if (each.option == option && each.word == word) return static_cast<Value>(each.value);
   }
   throw UsageError{"unknown " + std::string(what) + " '" + Shown(word) + "'"};
+}
+
+// The word of an option's value.
+std::string_view WordsOf(std::string_view option, int value) {
+  for (const Word& each : kWords) {
+    if (each.option == option && each.value == value) return each.word;
+  }
+  return {};
 }
 
 // The words an option takes, one a line; none for an option without words.
@@ -233,6 +265,7 @@ constexpr int kPasswordFileOption = 261;
 constexpr int kReplaceOption = 262;
 constexpr int kDryRunOption = 263;
 constexpr int kValuesOption = 264;
+constexpr int kMaxTagsOption = 265;
 const option kLongOptions[] = {
     {"title", required_argument, nullptr, 't'},
     {"separator", required_argument, nullptr, 's'},
@@ -251,6 +284,7 @@ const option kLongOptions[] = {
     {"dry-run", no_argument, nullptr, kDryRunOption},
     {"unique", no_argument, nullptr, 'u'},
     {"max-chars", required_argument, nullptr, 'm'},
+    {"max-tags", required_argument, nullptr, kMaxTagsOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"values", required_argument, nullptr, kValuesOption},
@@ -270,6 +304,17 @@ std::string Refusal(int refused, std::string_view last) {
   if (valueGiven && (known || refused == ':')) return "option '" + typed + "' takes no argument";
   if (refused == ':') return "option '" + typed + "' needs an argument";
   return "unknown option '" + (optopt == 0 ? typed : shortForm) + "'";
+}
+
+std::size_t WholeNumber(std::string_view option, std::string_view value, std::size_t least) {
+  std::size_t number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || value.empty() ||
+      number < least) {
+    throw UsageError{std::string(option) + " takes a whole number" +
+                     (least > 0 ? " from " + std::to_string(least) : std::string())};
+  }
+  return number;
 }
 
 void Apply(Options& o, int option, std::string_view value) {
@@ -356,15 +401,12 @@ void Apply(Options& o, int option, std::string_view value) {
     case 'u':
       o.unique = true;
       break;
-    case 'm': {
-      std::size_t limit = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), limit);
-      if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
-        throw UsageError{"--max-chars takes a whole number"};
-      }
-      o.maxChars = limit;
+    case 'm':
+      o.maxChars = WholeNumber("--max-chars", value, 0);
       break;
-    }
+    case kMaxTagsOption:
+      o.maxTags = WholeNumber("--max-tags", value, 1);
+      break;
     case 'h':
       o.action = Action::Help;
       break;
@@ -389,8 +431,8 @@ void CheckPublishing(Options& options) {
   if (options.batch || options.formatGiven || options.maxChars) {
     throw UsageError{"--wordpress does not go with --batch, --format or --max-chars"};
   }
-  if (options.target == Destination::Plain && options.targetGiven) {
-    throw UsageError{"--wordpress always writes tags for WordPress: leave out --for=plain"};
+  if (options.target != Destination::WordPress && options.targetGiven) {
+    throw UsageError{"--wordpress always writes tags for WordPress: leave out --for"};
   }
   options.target = Destination::WordPress;
   std::string refusal;
@@ -432,9 +474,8 @@ Options Parse(const std::vector<std::string>& args) {
   }
   if (const auto required = RequiredSeparator(options.target);
       required && options.separatorGiven && options.separator != *required) {
-    throw UsageError{
-        "--for=wordpress separates tags with ',', the one WordPress's tag box "
-        "splits on: leave out --separator"};
+    throw UsageError{"--for=" + std::string(WordsOf("for", static_cast<int>(options.target))) +
+                     " writes its own separator: leave out --separator"};
   }
   if (options.publish) CheckPublishing(options);
   if (options.batch && options.format == Format::Lines) {
@@ -481,6 +522,7 @@ TagRequest RequestOf(const Options& options) {
   request.persianLetters = options.letters == Letters::Persian;
   request.unique = options.unique;
   request.destination = options.target;
+  request.maxTags = options.maxTags;
   request.maxChars = options.maxChars;
   return request;
 }
@@ -489,7 +531,8 @@ TagRequest RequestOf(const Options& options) {
 // format as it is made; what does not depend on the title is prepared once.
 class AddCommand {
  public:
-  explicit AddCommand(const Options& options) : options_(options), pipeline_(RequestOf(options)) {}
+  explicit AddCommand(const Options& options)
+      : options_(options), request_(RequestOf(options)), pipeline_(request_) {}
 
   TagPipeline& pipeline() { return pipeline_; }
 
@@ -503,8 +546,7 @@ class AddCommand {
       messages.Bytes("\n");
       return false;
     }
-    for (const std::string& sentence :
-         CountsSentences(result.counts, options_.target, options_.maxChars)) {
+    for (const std::string& sentence : CountsSentences(result.counts, request_)) {
       messages.Bytes(std::string(where) + "lumora-tags: " + sentence + "\n");
     }
     if (options_.format == Format::Text) {
@@ -530,6 +572,7 @@ class AddCommand {
 
  private:
   const Options& options_;
+  const TagRequest request_;
   TagPipeline pipeline_;
   std::u16string tag_;
 };

@@ -1,6 +1,8 @@
 // Every destination of the pipeline, by name: the one place that links
 // each destination's rules.
+#include "core/hashtags.h"
 #include "core/pipeline.h"
+#include "core/texts.h"
 #include "core/wordpress.h"
 
 namespace lumora {
@@ -40,6 +42,10 @@ ProfileMaker ProfileMakerOf(Destination destination) {
   switch (destination) {
     case Destination::WordPress:
       return MakeWordPressProfile;
+    case Destination::Hashtags:
+      return MakeHashtagsProfile;
+    case Destination::YouTube:
+      return MakeYouTubeProfile;
     case Destination::Plain:
       break;
   }
@@ -47,8 +53,25 @@ ProfileMaker ProfileMakerOf(Destination destination) {
 }
 
 std::optional<std::u16string_view> RequiredSeparator(Destination destination) {
-  if (destination == Destination::WordPress) return kWordPressSeparator;
-  return std::nullopt;
+  // Each destination but plain writes its own: WordPress's tag box and
+  // YouTube's split at ",", hashtags stand apart by a space. The request
+  // keeps ",", so the window's check of the separator box passes.
+  if (destination == Destination::Plain) return std::nullopt;
+  return kWordPressSeparator;
+}
+
+std::u16string_view DestinationWord(Destination destination) {
+  switch (destination) {
+    case Destination::WordPress:
+      return kForWordPressText;
+    case Destination::Hashtags:
+      return kHashtagsWord;
+    case Destination::YouTube:
+      return kForYouTubeText;
+    case Destination::Plain:
+      break;
+  }
+  return {};
 }
 
 }  // namespace lumora

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/hashtags.h"
 #include "core/letters.h"
 #include "core/texts.h"
 
@@ -118,10 +119,15 @@ const TagResult& TagPipeline::Run(std::u16string_view title) {
   if (s.request.persianLetters) UsePersianLetters(s.title);
   result.counts.made = s.tags.size();
   s.profile->Apply(s.title, result);
+  // Erased, not resized: the list only ever shrinks here.
+  if (s.request.maxTags && result.tags.size() > *s.request.maxTags) {
+    result.counts.leftOutPastMost = result.tags.size() - *s.request.maxTags;
+    result.tags.erase(result.tags.begin() + static_cast<std::ptrdiff_t>(*s.request.maxTags),
+                      result.tags.end());
+  }
   if (s.request.maxChars) {
     const std::size_t kept = s.FittingTags(*s.request.maxChars);
-    result.counts.leftOutToFit = result.tags.size() - kept;
-    // Erased, not resized: it only ever shrinks here.
+    result.counts.leftOutToFit += result.tags.size() - kept;
     result.tags.erase(result.tags.begin() + static_cast<std::ptrdiff_t>(kept), result.tags.end());
   }
   return result;
@@ -137,18 +143,52 @@ std::u16string TagPipeline::Text() const {
   return text;
 }
 
-std::vector<std::string> CountsSentences(const TagCounts& counts, Destination destination,
-                                         std::optional<std::size_t> maxChars) {
+const TagRequest& TagPipeline::request() const { return state_->request; }
+
+std::vector<std::string> CountsSentences(const TagCounts& counts, const TagRequest& request) {
+  const Destination destination = request.destination;
   std::vector<std::string> sentences;
-  if (destination == Destination::WordPress && (counts.shortened || counts.leftOut)) {
-    sentences.push_back("for WordPress, " + std::to_string(counts.shortened) + " of " +
-                        std::to_string(counts.made) + " tags shortened to fit and " +
-                        std::to_string(counts.leftOut) + " left out");
+  const auto number = [](std::size_t n) { return std::to_string(n); };
+  const std::string of = " of " + number(counts.made) + " tags ";
+  switch (destination) {
+    case Destination::WordPress:
+      if (counts.shortened || counts.leftOut) {
+        sentences.push_back("for WordPress, " + number(counts.shortened) + of +
+                            "shortened to fit and " + number(counts.leftOut) + " left out");
+      }
+      break;
+    case Destination::Hashtags:
+      if (counts.changed || counts.shortened || counts.leftOut) {
+        sentences.push_back("as hashtags, " + number(counts.changed) + of + "changed, " +
+                            number(counts.shortened) + " cut and " + number(counts.leftOut) +
+                            " left out");
+      }
+      break;
+    case Destination::YouTube:
+      if (counts.changed || counts.leftOut) {
+        sentences.push_back("for YouTube, " + number(counts.changed) + of + "changed and " +
+                            number(counts.leftOut) + " left out");
+      }
+      if (counts.leftOutToFit && !request.maxChars) {
+        sentences.push_back(number(counts.leftOutToFit) + of + "left out to fit in YouTube's " +
+                            number(kYouTubeBudget) + " characters");
+      }
+      break;
+    case Destination::Plain:
+      break;
   }
-  if (maxChars && counts.leftOutToFit) {
-    const std::size_t named = counts.made - counts.leftOut;
-    sentences.push_back(std::to_string(counts.leftOutToFit) + " of " + std::to_string(named) +
-                        " tags left out to fit in " + std::to_string(*maxChars) + " characters");
+  const std::size_t named = counts.made - counts.leftOut;
+  if (request.maxTags && counts.leftOutPastMost) {
+    sentences.push_back(number(counts.leftOutPastMost) + " of " + number(named) +
+                        " tags left out past the first " + number(*request.maxTags));
+  }
+  if (request.maxChars && counts.leftOutToFit) {
+    sentences.push_back(number(counts.leftOutToFit) + " of " + number(named) +
+                        " tags left out to fit in " +
+                        (destination == Destination::YouTube
+                             ? "YouTube's " + number(kYouTubeBudget) + " characters and "
+                             : std::string()) +
+                        number(*request.maxChars) + " characters");
   }
   return sentences;
 }

@@ -6,6 +6,7 @@
 // focus.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -22,13 +23,17 @@
 namespace lumora {
 
 // Where the tags go; each destination is one profile of the pipeline.
-enum class Destination { Plain, WordPress };
+enum class Destination { Plain, WordPress, Hashtags, YouTube };
+
+// Each destination's name for options and scripts, in the order above.
+inline constexpr std::array<std::string_view, 4> kDestinationNames{"plain", "wordpress", "hashtags",
+                                                                   "youtube"};
 
 // What a destination did to one tag.
 enum class TagFate : unsigned char {
   Kept,       // as written
   Changed,    // kept whole, some characters changed
-  Shortened,  // its title cut after a word so that it fits
+  Shortened,  // cut after a word so that it fits
 };
 
 // One tag of a result: its name is its keyword, a space (when both parts are
@@ -40,11 +45,12 @@ struct NamedTag {
 };
 
 struct TagCounts {
-  std::size_t made = 0;          // the tags of the chosen rows
-  std::size_t changed = 0;       // by the destination
-  std::size_t shortened = 0;     // by the destination
-  std::size_t leftOut = 0;       // by the destination (too long, empty, a repeat to it)
-  std::size_t leftOutToFit = 0;  // by the limits
+  std::size_t made = 0;             // the tags of the chosen rows
+  std::size_t changed = 0;          // by the destination
+  std::size_t shortened = 0;        // by the destination
+  std::size_t leftOut = 0;          // by the destination (too long, empty, a repeat to it)
+  std::size_t leftOutToFit = 0;     // by a character budget, the destination's or the request's
+  std::size_t leftOutPastMost = 0;  // past the request's most tags
 };
 
 enum class Focus { Title, Separator, CategoryList };
@@ -63,6 +69,7 @@ struct TagRequest {
   bool persianLetters = false;
   bool unique = false;  // drop repeated keywords, keeping the first
   Destination destination = Destination::Plain;
+  std::optional<std::size_t> maxTags;   // the first tags in order, no more
   std::optional<std::size_t> maxChars;  // whole tags in order while the text fits (UTF-16 units)
 };
 
@@ -137,11 +144,15 @@ class TagPipeline {
   // text for plain, each name and "," for WordPress.
   void WriteText(const TextWriter& write) const;
   std::u16string Text() const;
+  const TagRequest& request() const;
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The destination's name in a Persian sentence ("وردپرس"); none for plain.
+std::u16string_view DestinationWord(Destination destination);
 
 // The separator a destination requires, or none when it takes the user's.
 std::optional<std::u16string_view> RequiredSeparator(Destination destination);
@@ -149,7 +160,6 @@ std::optional<std::u16string_view> RequiredSeparator(Destination destination);
 // What the destination and the limits did, in English, one sentence each,
 // for lumora-tags' standard error ("for WordPress, 3 of 24 tags shortened to
 // fit and 1 left out"); none when they did nothing.
-std::vector<std::string> CountsSentences(const TagCounts& counts, Destination destination,
-                                         std::optional<std::size_t> maxChars);
+std::vector<std::string> CountsSentences(const TagCounts& counts, const TagRequest& request);
 
 }  // namespace lumora

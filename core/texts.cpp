@@ -5,7 +5,7 @@
 namespace lumora {
 
 std::span<const NamedText> NamedTexts() {
-  static constexpr std::array<NamedText, 27> kTexts{{
+  static constexpr std::array<NamedText, 31> kTexts{{
       {"application-title", kApplicationTitle},
       {"details-frame", kDetailsFrameText},
       {"initial-separator", kInitialSeparator},
@@ -32,7 +32,11 @@ std::span<const NamedText> NamedTexts() {
       {"copy-button", kCopyButtonText},
       {"copied", kCopiedText},
       {"persian-letters", kPersianLettersText},
+      {"destination", kDestinationLabelText},
+      {"for-plain", kForPlainText},
       {"for-wordpress", kForWordPressText},
+      {"for-hashtags", kForHashtagsText},
+      {"for-youtube", kForYouTubeText},
   }};
   return kTexts;
 }
@@ -46,15 +50,18 @@ std::u16string PersianNumber(std::size_t number) {
   return digits;
 }
 
-std::u16string CountText(std::size_t characters, long tags, long changedForWordPress) {
+std::u16string CountText(std::size_t characters, long tags, long changed,
+                         std::u16string_view destination) {
   std::u16string text = PersianNumber(characters) + kCharactersWord;
   if (tags >= 0) {
     text.append(kListComma).append(PersianNumber(static_cast<std::size_t>(tags))).append(kTagsWord);
   }
-  if (tags >= 0 && changedForWordPress >= 0) {
+  if (tags >= 0 && changed >= 0) {
     text.append(kListComma)
-        .append(PersianNumber(static_cast<std::size_t>(changedForWordPress)))
-        .append(kChangedForWordPressWords);
+        .append(PersianNumber(static_cast<std::size_t>(changed)))
+        .append(kChangedForWords)
+        .append(destination)
+        .append(kChangedWord);
   }
   return text;
 }

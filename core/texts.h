@@ -56,13 +56,20 @@ inline constexpr char16_t kOutputLabelText[] = u"تگ ها";
 inline constexpr char16_t kCopyButtonText[] = u"کپی";
 inline constexpr char16_t kCopiedText[] = u"کپی شد";
 inline constexpr char16_t kPersianLettersText[] = u"حروف فارسی (ی و ک)";
-inline constexpr char16_t kForWordPressText[] = u"برای وردپرس";
+// The destinations the page offers, by the name the pipeline gives them.
+inline constexpr char16_t kDestinationLabelText[] = u"مقصد";
+inline constexpr char16_t kForPlainText[] = u"متن ساده";
+inline constexpr char16_t kForWordPressText[] = u"وردپرس";
+inline constexpr char16_t kForHashtagsText[] = u"هشتگ (اینستاگرام، تلگرام، X)";
+inline constexpr char16_t kForYouTubeText[] = u"یوتیوب";
+inline constexpr char16_t kHashtagsWord[] = u"هشتگ";
 
 // Pieces of the sentences that hold numbers (below).
 inline constexpr char16_t kCharactersWord[] = u" حرف";
 inline constexpr char16_t kListComma[] = u"، ";
 inline constexpr char16_t kTagsWord[] = u" تگ";
-inline constexpr char16_t kChangedForWordPressWords[] = u" تگ برای وردپرس تغییر کرد";
+inline constexpr char16_t kChangedForWords[] = u" تگ برای ";  // then the destination
+inline constexpr char16_t kChangedWord[] = u" تغییر کرد";
 inline constexpr char16_t kAddedWords[] = u" تگ افزوده شد؛ ";
 inline constexpr char16_t kShortenedWords[] = u" تگ کوتاه شد و ";
 inline constexpr char16_t kLeftOutWords[] = u" تگ کنار گذاشته شد.";
@@ -80,9 +87,11 @@ std::span<const NamedText> NamedTexts();
 std::u16string PersianNumber(std::size_t number);
 
 // The page's count under the output: "۱۲ حرف", then "، ۳ تگ" when the tags of
-// an Add are known, then "، ۲ تگ برای وردپرس تغییر کرد" when the WordPress
-// profile changed some (a negative number: not said).
-std::u16string CountText(std::size_t characters, long tags, long changedForWordPress);
+// an Add are known, then "، ۲ تگ برای وردپرس تغییر کرد" when a destination
+// (here WordPress, its name in the sentence) changed some (a negative number:
+// not said).
+std::u16string CountText(std::size_t characters, long tags, long changed,
+                         std::u16string_view destination);
 
 // The panel's status after Add: how many tags were added, shortened and
 // left out.

@@ -30,7 +30,7 @@ _lumora_tags() {
       _filedir
       return
       ;;
-    -t | --title | -s | --separator | -m | --max-chars | --wordpress | --user | --post)
+    -t | --title | -s | --separator | -m | --max-chars | --max-tags | --wordpress | --user | --post)
       return
       ;;
   esac

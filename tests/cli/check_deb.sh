@@ -73,7 +73,8 @@ check "completes options" "--letters= --list " "$(complete_words lumora-tags --l
 check "completes --format values" "json lines text " "$(complete_words lumora-tags -t x --format '')"
 check "completes -f values" "json lines text " "$(complete_words lumora-tags -t x -f '')"
 check "completes --letters values" "persian " "$(complete_words lumora-tags --letters p)"
-check "completes --for values" "plain wordpress " "$(complete_words lumora-tags -a --for '')"
+check "completes --for values" "hashtags plain wordpress youtube " "$(complete_words lumora-tags -a --for '')"
+check "completes options with max" "--max-chars= --max-tags= " "$(complete_words lumora-tags --max)"
 check "completes English names" "mobile-apps mobile-games mobile-themes " \
   "$(complete_words lumora-tags -c mob)"
 check "completes indexes" "2 20 " "$(complete_words lumora-tags --category 2)"

@@ -11,6 +11,7 @@
 #include "cli/utf8.h"
 #include "core/add_command.h"
 #include "core/catalogue.h"
+#include "core/pipeline.h"
 #include "core/texts.h"
 #include "core/version.h"
 #include "core/wordpress.h"
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"WordPressWithASeparator",
                 {"-t", "t", "-c", "1", "--for=wordpress", "-s", "+"},
                 "",
-                "--for=wordpress separates tags with ','"},
+                "--for=wordpress writes its own separator"},
         // Publishing: checked before anything is sent.
         Refused{"PublishWithoutUser",
                 {"--wordpress=https://example.com", "--post=1", "-a"},
@@ -218,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"PublishPlain",
                 {"--wordpress=https://example.com", "--user=u", "--post=3", "-a", "--for=plain"},
                 "",
-                "leave out --for=plain"},
+                "leave out --for"},
         Refused{"PublishOverPlainHttp",
                 {"--wordpress=http://192.0.2.1", "--user=u", "--post=3", "-a"},
                 "",
@@ -244,7 +245,31 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"WordPressWithASeparatorAfter",
                 {"--for=wordpress", "-t", "t", "-c", "1", "--separator=;"},
                 "",
-                "leave out --separator"}),
+                "leave out --separator"},
+        Refused{"HashtagsWithASeparator",
+                {"-s", " ", "--for=hashtags", "-t", "t", "-c", "1"},
+                "",
+                "--for=hashtags writes its own separator"},
+        Refused{"YouTubeWithASeparator",
+                {"--for=youtube", "-s", ";", "-t", "t", "-c", "1"},
+                "",
+                "--for=youtube writes its own separator"},
+        Refused{"UnknownDestination",
+                {"--for=instagram", "-t", "t", "-c", "1"},
+                "",
+                "unknown target 'instagram'"},
+        Refused{"NoTags",
+                {"--max-tags=0", "-t", "t", "-c", "1"},
+                "",
+                "--max-tags takes a whole number from 1"},
+        Refused{"MaxTagsNotANumber",
+                {"--max-tags=ten", "-t", "t", "-c", "1"},
+                "",
+                "--max-tags takes a whole number"},
+        Refused{"PublishHashtags",
+                {"--wordpress=https://example.com", "--user=u", "--post=3", "-a", "--for=hashtags"},
+                "",
+                "leave out --for"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Information, HelpVersionAndList) {
@@ -268,7 +293,7 @@ TEST(Information, HelpVersionAndList) {
   }
   EXPECT_FALSE(std::getline(list, line));
   // The words that options take, as the completion asks them.
-  EXPECT_EQ(Tool({"--values=for"}).out, "plain\nwordpress\n");
+  EXPECT_EQ(Tool({"--values=for"}).out, "plain\nwordpress\nhashtags\nyoutube\n");
   EXPECT_EQ(Tool({"--values=format"}).out, "text\nlines\njson\n");
 }
 
@@ -478,6 +503,64 @@ TEST(ForWordPress, WritesTheProfilesTagsInEveryFormat) {
   // Plain is the tag text as it is.
   EXPECT_EQ(Tool({"--for=plain", "-c", "0,4", "-t", title}).out,
             Tool({"-c", "0,4", "-t", title}).out);
+}
+
+// Every destination and --max-tags in every format and in batches: the
+// pipeline's names, written as each destination writes them.
+TEST(Destinations, WriteThePipelinesTagsInEveryFormat) {
+  const std::string title = "دانلود نرم‌افزار فتوشاپ, نسخه & ۲۰۲۴";
+  struct Case {
+    const char* target;
+    Destination destination;
+    const char* between;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"hashtags", Destination::Hashtags, " ", ""},
+      {"youtube", Destination::YouTube, ",", ""},
+      {"wordpress", Destination::WordPress, "", ","},
+  };
+  for (const Case& c : cases) {
+    for (const std::optional<std::size_t> most :
+         {std::optional<std::size_t>(), std::optional<std::size_t>(5)}) {
+      TagRequest request;
+      request.rows = {0, 4};
+      request.destination = c.destination;
+      request.maxTags = most;
+      TagPipeline pipeline(request);
+      const TagResult& result = pipeline.Run(*DecodeUtf8(title));
+      std::string text, lines, json = "[";
+      for (std::size_t i = 0; i < result.tags.size(); ++i) {
+        std::u16string name;
+        WriteName(result.tags[i], [&](std::u16string_view piece) { name.append(piece); });
+        text.append(i ? c.between : "").append(U8(name)).append(c.after);
+        lines.append(i ? "\n" : "").append(U8(name));
+        json.append(i ? ",\"" : "\"").append(U8(name)).append("\"");
+      }
+      json += "]";
+      std::string report;
+      for (const std::string& sentence : CountsSentences(result.counts, request)) {
+        report += "lumora-tags: " + sentence + "\n";
+      }
+      std::vector<std::string> args = {std::string("--for=") + c.target, "-c", "0,4"};
+      if (most) args.push_back("--max-tags=" + std::to_string(*most));
+      const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), args.begin(), args.end());
+        return more;
+      };
+      const ToolRun run = Tool(with({"-t", title}));
+      EXPECT_EQ(run.out, text + "\n") << c.target;
+      EXPECT_EQ(run.err, report) << c.target;
+      EXPECT_FALSE(report.empty()) << c.target;
+      EXPECT_EQ(Tool(with({"-t", title, "-f", "lines"})).out, lines + "\n") << c.target;
+      EXPECT_EQ(Tool(with({"-t", title, "-f", "json"})).out, json + "\n") << c.target;
+      const ToolRun batch = Tool(with({"-b", "-f", "json"}), title + "\n" + title + "\n");
+      EXPECT_EQ(batch.out, json + "\n" + json + "\n") << c.target;
+      if (most) {
+        EXPECT_EQ(result.tags.size(), *most) << c.target;
+      }
+    }
+  }
 }
 
 // Lines come out whole whatever the blocks they were read in.
