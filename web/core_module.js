@@ -32,21 +32,32 @@ function lumoraCore() {
     return texts;
   };
   // Sentences with numbers, worded by the core.
-  core.countText = (characters, tags, changed) =>
-    core.text(core.instance.exports.countText(characters, tags, changed),
+  core.countText = (characters, tags, changed, destination = "plain") =>
+    core.text(core.instance.exports.countText(characters, tags, changed,
+                                              core.destinations().indexOf(destination)),
               core.instance.exports.sentenceLength());
+  // The destinations' names ("plain", "wordpress"...), in the core's order.
+  core.destinations = () => {
+    const { exports } = core.instance;
+    const names = [];
+    for (let i = 0; i < exports.destinationCount(); ++i) {
+      names.push(new TextDecoder().decode(
+        new Uint8Array(memory(), exports.destinationName(i), exports.destinationNameLength(i))));
+    }
+    return names;
+  };
   core.addedText = (added, shortened, leftOut) =>
     core.text(core.instance.exports.addedText(added, shortened, leftOut),
               core.instance.exports.sentenceLength());
   // One press of Add: the request written into the module, the pipeline
   // run, and its result read back as data.
-  core.run = ({ title, separator, rows, persianLetters = false, forWordPress = false }) => {
+  core.run = ({ title, separator, rows, persianLetters = false, destination = "plain" }) => {
     const { exports } = core.instance;
     core.units(exports.titleBuffer(title.length), title.length).set(core.codeUnits(title));
     core.units(exports.separatorBuffer(separator.length), separator.length)
       .set(core.codeUnits(separator));
     for (const row of rows) exports.chooseRow(row);
-    if (exports.run(persianLetters ? 1 : 0, forWordPress ? 1 : 0)) {
+    if (exports.run(persianLetters ? 1 : 0, core.destinations().indexOf(destination))) {
       return {
         failed: {
           message: core.text(exports.messageText(), exports.messageLength()),

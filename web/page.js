@@ -7,12 +7,12 @@
   const $ = (id) => document.getElementById(id);
   const title = $("title"), separator = $("separator"), list = $("categories");
   const all = $("all"), output = $("output"), count = $("count");
-  const persianLetters = $("persian-letters"), forWordPress = $("for-wordpress");
+  const persianLetters = $("persian-letters"), destination = $("destination");
   const message = $("message");
   let core = null;               // the WebAssembly instance of core/
   let lastAdd = null;            // the output as the last Add wrote it
   let lastTags = 0;              // and how many tags it held
-  let lastChanged = -1;          // and how many the WordPress profile changed
+  let lastChanged = -1;          // and how many its destination changed
   let focusAfterMessage = null;  // a focus move asked while the message shows
   let currentRow = 0;            // the list row the keyboard is on
   let texts = {};                // the core's texts by name
@@ -64,7 +64,7 @@
   function showCount(value = output.value) {
     const edited = value !== lastAdd;
     count.textContent = module.countText(value.length, edited ? -1 : lastTags,
-                                         edited ? -1 : lastChanged);
+                                         edited ? -1 : lastChanged, destination.value);
   }
   output.addEventListener("input", () => showCount());
 
@@ -101,7 +101,7 @@
       separator: separator.value,
       rows: options.flatMap((row, index) => (isRowSelected(row) ? [index] : [])),
       persianLetters: persianLetters.checked,
-      forWordPress: forWordPress.checked,
+      destination: destination.value,
     });
     if (result.failed) {
       $("message-text").textContent = result.failed.message;
@@ -111,12 +111,12 @@
       return;
     }
     setOutput(result.text, result.names.length,
-              forWordPress.checked && result.text ? result.changed : -1);
+              destination.value !== "plain" && result.text ? result.changed : -1);
   }
   $("add").addEventListener("click", add);
   // Enter runs Add from any field or the list; a button keeps its own Enter,
   // and Ctrl+Enter starts a line in the output box.
-  for (const field of [title, separator, output, list, all, persianLetters, forWordPress]) {
+  for (const field of [title, separator, output, list, all, persianLetters, destination]) {
     field.addEventListener("keydown", (event) => {
       if (event.key !== "Enter" || event.isComposing) return;
       event.preventDefault();
@@ -133,24 +133,25 @@
     if (lastAdd && output.value === lastAdd) add();
   };
   persianLetters.addEventListener("change", addAgain);
-  // WordPress's tag box splits on ",": the separator box holds it while the
-  // choice is on, and gets the user's own back after.
+  // Every destination but plain writes its own separator: the separator box
+  // holds "," while one is chosen, and gets the user's own back after.
   let ownSeparator = null;
-  forWordPress.addEventListener("change", () => {
-    if (forWordPress.checked) {
+  destination.addEventListener("change", () => {
+    const own = destination.value === "plain";
+    if (!own && !separator.readOnly) {
       ownSeparator = separator.value;
       separator.value = ",";
-    } else {
+    } else if (own && separator.readOnly) {
       separator.value = ownSeparator ?? separator.value;
     }
     separatorBefore = separator.value;
-    separator.readOnly = forWordPress.checked;
+    separator.readOnly = !own;
     addAgain();
   });
 
   // Tab goes round the controls in the window's order, then the page's own.
   const tabOrder = () => [separator, title, output, $("add"), list, all, $("about"), $("help"),
-                          $("copy"), persianLetters, forWordPress];
+                          $("copy"), persianLetters, destination];
   document.addEventListener("keydown", (event) => {
     if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
     const order = tabOrder();
@@ -185,6 +186,9 @@
   texts = module.texts();
   for (const element of document.querySelectorAll("[data-text], [data-own-text]")) {
     element.textContent = texts[element.dataset.text ?? element.dataset.ownText];
+  }
+  for (const name of module.destinations()) {
+    destination.add(new Option(texts[`for-${name}`], name));
   }
   lastAdd = "";
   showCount("");

@@ -51,13 +51,13 @@ PAGE_EXPORT("chooseRow") void ChooseRow(int row) { rows.push_back(row); }
 
 // One press of Add: the pipeline run on what was written and chosen, which
 // is then cleared. Gives 1 when a check failed, else 0.
-PAGE_EXPORT("run") int Run(int persianLetters, int forWordPress) {
+PAGE_EXPORT("run") int Run(int persianLetters, int destination) {
   lumora::TagRequest request;
   request.separator = separator;
   request.rows = std::move(rows);
   rows.clear();
   request.persianLetters = persianLetters != 0;
-  if (forWordPress != 0) request.destination = lumora::Destination::WordPress;
+  request.destination = static_cast<lumora::Destination>(destination);
   pipeline = std::make_unique<lumora::TagPipeline>(request);
   result = &pipeline->Run(title);
   text.clear();
@@ -101,8 +101,11 @@ PAGE_EXPORT("shortenedCount") int ShortenedCount() {
 PAGE_EXPORT("leftOutCount") int LeftOutCount() { return static_cast<int>(result->counts.leftOut); }
 
 // Sentences with numbers, worded by the core; each stands until the next.
-PAGE_EXPORT("countText") const char16_t* CountText(int characters, int tags, int changed) {
-  sentence = lumora::CountText(static_cast<std::size_t>(characters), tags, changed);
+PAGE_EXPORT("countText")
+const char16_t* CountText(int characters, int tags, int changed, int destination) {
+  sentence =
+      lumora::CountText(static_cast<std::size_t>(characters), tags, changed,
+                        lumora::DestinationWord(static_cast<lumora::Destination>(destination)));
   return sentence.data();
 }
 PAGE_EXPORT("addedText") const char16_t* AddedText(int added, int shortened, int leftOut) {
@@ -129,6 +132,17 @@ PAGE_EXPORT("tagsAfterAdding") int TagsAfterAdding(int lumoras) {
   return static_cast<int>(tagsAfter.size());
 }
 PAGE_EXPORT("tagsAfter") const double* TagsAfter() { return tagsAfter.data(); }
+
+// The destinations by name, in the order run() takes them.
+PAGE_EXPORT("destinationCount") int DestinationCount() {
+  return static_cast<int>(lumora::kDestinationNames.size());
+}
+PAGE_EXPORT("destinationName") const char* DestinationName(int i) {
+  return lumora::kDestinationNames[static_cast<std::size_t>(i)].data();
+}
+PAGE_EXPORT("destinationNameLength") int DestinationNameLength(int i) {
+  return static_cast<int>(lumora::kDestinationNames[static_cast<std::size_t>(i)].size());
+}
 
 PAGE_EXPORT("categoryCount") int CategoryCount() { return lumora::kCategoryCount; }
 

@@ -230,7 +230,7 @@ describe("keys", () => {
   test("Tab goes round in the window's order, then the page's own controls", async () => {
     const { page, context } = await openPage(browser);
     const order = ["separator", "title", "output", "add", "categories", "all", "about", "help",
-                   "copy", "persian-letters", "for-wordpress"];
+                   "copy", "persian-letters", "destination"];
     await page.focus("#separator");
     const forward = [await focusedId(page)];
     for (let i = 0; i < order.length; ++i) {
@@ -341,29 +341,49 @@ describe("the page's own", () => {
     await context.close();
   });
 
-  test("for WordPress gives what lumora-tags --for=wordpress gives, and counts the changes", async () => {
+  // A comma changes every tag for each destination; the longest keywords
+  // need a shorter title for WordPress, and YouTube's budget leaves some out.
+  for (const destination of ["wordpress", "hashtags", "youtube"]) {
+    test(`for ${destination}, gives what lumora-tags --for=${destination} gives and counts the changes`, async () => {
+      const { page, context } = await openPage(browser);
+      const title = "نرم‌افزار فتوشاپ, ۲۰۲۴ & كي";
+      await fillInputs(page, title, "+", [0, 4]);
+      await page.selectOption("#destination", destination);
+      await page.click("#add");
+      assert.equal(await page.inputValue("#separator"), ",");
+      assert.equal(await page.$eval("#separator", (box) => box.readOnly), true);
+      const run = (extra) => spawnSync(tool, ["--title", title, "--category", "0,4",
+                                              `--for=${destination}`, ...extra], { encoding: "utf8" });
+      const text = run([]).stdout.replace(/\n$/, "");
+      assert.equal(await output(page), text);
+      // Every tag the destination named was changed (the comma), and the count
+      // says so in the destination's word, the first of its label.
+      const made = lumoraTags(title, ",", [0, 4], ["--format=lines"]).text.split("\n").length;
+      const lines = run(["--format=lines"]);
+      const fit = Number(/(\d+) of \d+ tags left out to fit/.exec(lines.stderr)?.[1] ?? 0);
+      const label = await page.$eval(`#destination option[value=${destination}]`, (o) => o.text);
+      assert.equal(latinDigits(await page.textContent("#count")),
+                   `${text.length} حرف، ${lines.stdout.trim().split("\n").length} تگ، ` +
+                   `${made - fit} تگ برای ${label.split(" ")[0]} تغییر کرد`);
+      await page.check("#persian-letters");
+      assert.equal(await output(page), run(["--letters=persian"]).stdout.replace(/\n$/, ""));
+      await page.uncheck("#persian-letters");
+      await page.selectOption("#destination", "plain");
+      assert.equal(await page.inputValue("#separator"), "+");
+      assert.equal(await page.$eval("#separator", (box) => box.readOnly), false);
+      assert.equal(await output(page), lumoraTags(title, "+", [0, 4]).text);
+      await context.close();
+    });
+  }
+
+  test("the separator box keeps the user's own across destinations", async () => {
     const { page, context } = await openPage(browser);
-    // A comma and "&" change every tag; the longest keywords need a shorter title.
-    const title = "نرم‌افزار فتوشاپ, ۲۰۲۴ & كي";
-    await fillInputs(page, title, "+", [0, 4]);
-    await page.check("#for-wordpress");
-    await page.click("#add");
+    await page.fill("#separator", "-");
+    await page.selectOption("#destination", "hashtags");
+    await page.selectOption("#destination", "youtube");
     assert.equal(await page.inputValue("#separator"), ",");
-    assert.equal(await page.$eval("#separator", (box) => box.readOnly), true);
-    const wordpress = lumoraTags(title, ",", [0, 4], ["--for=wordpress"]).text;
-    assert.equal(await output(page), wordpress);
-    // Every tag was changed: the comma; so the count names them all.
-    const plain = lumoraTags(title, ",", [0, 4], ["--format=lines"]).text.split("\n").length;
-    const tags = wordpress.split(",").length - 1;
-    assert.equal(latinDigits(await page.textContent("#count")),
-                 `${wordpress.length} حرف، ${tags} تگ، ${plain} تگ برای وردپرس تغییر کرد`);
-    await page.check("#persian-letters");
-    assert.equal(await output(page),
-                 lumoraTags(title, ",", [0, 4], ["--for=wordpress", "--letters=persian"]).text);
-    await page.uncheck("#persian-letters");
-    await page.uncheck("#for-wordpress");
-    assert.equal(await page.inputValue("#separator"), "+");
-    assert.equal(await output(page), lumoraTags(title, "+", [0, 4]).text);
+    await page.selectOption("#destination", "plain");
+    assert.equal(await page.inputValue("#separator"), "-");
     await context.close();
   });
 

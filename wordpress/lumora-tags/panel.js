@@ -24,7 +24,7 @@
   // for WordPress (whose tag box splits on ",").
   function runAdd(rows) {
     const title = select("core/editor").getEditedPostAttribute("title") || "";
-    return module.run({ title, separator: ",", rows, forWordPress: true });
+    return module.run({ title, separator: ",", rows, destination: "wordpress" });
   }
 
   // The ids of these tags, found or made through the REST API as the
