@@ -1,6 +1,6 @@
 // libFuzzer target: random templates, titles, separators and selections
-// through the tag text builder, the WordPress profile and the Add command,
-// checking what must always hold.
+// through the tag text builder, the WordPress, hashtag and YouTube profiles
+// and the Add command, checking what must always hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,8 +10,12 @@
 
 #include "core/add_command.h"
 #include "core/catalogue.h"
+#include "core/hashtag_letters.h"
+#include "core/hashtags.h"
+#include "core/pipeline.h"
 #include "core/tag_list.h"
 #include "core/texts.h"
+#include "core/utf8.h"
 #include "core/wordpress.h"
 
 namespace {
@@ -46,6 +50,53 @@ std::u16string Units(const uint8_t* data, size_t size) {
   for (size_t i = 0; i + 1 < size; i += 2)
     units.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
   return units;
+}
+
+// A hashtag every app reads whole: "#", then letters, digits, "_" between
+// words and non-joiners between letters, at least one letter, no more than
+// the longest.
+void CheckHashtag(std::u16string_view hashtag) {
+  Check(hashtag.starts_with(u'#'));
+  std::vector<char32_t> points;
+  lumora::ForEachPoint(hashtag.substr(1), [&](char32_t point) { points.push_back(point); });
+  Check(!points.empty() && points.size() <= lumora::kLongestHashtag);
+  Check(points.front() != U'_' && points.back() != U'_' && points.back() != 0x200C);
+  bool letter = false;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const lumora::HashtagChar kind = lumora::HashtagCharOf(points[i]);
+    letter = letter || kind == lumora::HashtagChar::Letter;
+    if (points[i] == U'_') {
+      Check(points[i + 1] != U'_');
+    } else if (points[i] == 0x200C) {
+      Check(i > 0 && lumora::HashtagCharOf(points[i - 1]) == lumora::HashtagChar::Letter &&
+            lumora::HashtagCharOf(points[i + 1]) == lumora::HashtagChar::Letter);
+    } else {
+      Check(kind != lumora::HashtagChar::Other);
+    }
+  }
+  Check(letter);
+}
+
+// Every tag of the row named or counted, through one destination's profile.
+std::vector<std::u16string> Names(const std::u16string& keywords, const std::u16string& title,
+                                  lumora::Destination destination) {
+  const lumora::CatalogueRow rows[] = {{u"row", "", keywords}};
+  const lumora::Catalogue catalogue(rows);
+  lumora::TagRequest request;
+  request.catalogue = &catalogue;
+  request.rows = {0};
+  request.destination = destination;
+  lumora::TagPipeline pipeline(request);
+  const lumora::TagResult& result = pipeline.Run(title);
+  std::vector<std::u16string> names;
+  if (result.failed) return names;
+  Check(result.tags.size() + result.counts.leftOut + result.counts.leftOutToFit ==
+        result.counts.made);
+  for (const lumora::NamedTag& tag : result.tags) {
+    names.emplace_back();
+    lumora::WriteName(tag, [&](std::u16string_view piece) { names.back().append(piece); });
+  }
+  return names;
 }
 
 }  // namespace
@@ -89,6 +140,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(slug.text.empty() || slugs.insert(slug.text).second);
     Check(name.find_first_of(u",&<>\u066C\t\n\r") == std::u16string::npos);
     Check(!name.starts_with(u' ') && !name.ends_with(u' ') && name.find(u"  ") == name.npos);
+  }
+
+  // Hashtags that X and Telegram read whole, each once; YouTube's field
+  // within its budget, with nothing that would split a tag or be refused.
+  std::set<std::u16string> hashtags;
+  for (const std::u16string& hashtag :
+       Names(keywords, window.title, lumora::Destination::Hashtags)) {
+    CheckHashtag(hashtag);
+    Check(hashtags.insert(hashtag).second);
+  }
+  const std::vector<std::u16string> youTube =
+      Names(keywords, window.title, lumora::Destination::YouTube);
+  const std::vector<std::u16string_view> views(youTube.begin(), youTube.end());
+  Check(lumora::YouTubeLength(views) <= lumora::kYouTubeBudget);
+  for (const std::u16string& name : youTube) {
+    Check(!name.empty() && name.find_first_of(u",<>") == std::u16string::npos);
   }
 
   // The command: a message or the tags of the selected rows, nothing fused.
