@@ -14,7 +14,8 @@ lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" 
 lumora_need_node
 lumora_need_wordpress_config
 
-rm -rf build/junit build/web/page-tests.xml build/web/plugin-tests.xml build/web/page-texts.tsv
+rm -rf build/junit build/web/page-tests.xml build/web/plugin-tests.xml build/web/hashtags-tests.xml \
+  build/web/page-texts.tsv
 failed=()
 step() {  # step NAME COMMAND...
   echo "== $1"
@@ -31,8 +32,8 @@ step win64 "${LUMORA_XVFB[@]}" scripts/wine-session cmake --workflow --preset wi
 
 echo "== summary"
 python3 tests/junit_summary.py build/junit/linux.xml build/junit/linux-sanitize.xml \
-  build/junit/linux-release.xml build/web/page-tests.xml build/web/plugin-tests.xml \
-  build/junit/win64.xml ||
+  build/junit/linux-release.xml build/web/page-tests.xml build/web/hashtags-tests.xml \
+  build/web/plugin-tests.xml build/junit/win64.xml ||
   failed+=(counts)
 if [ ${#failed[@]} -gt 0 ]; then
   echo "failed steps: ${failed[*]}"
