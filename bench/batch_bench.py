@@ -6,8 +6,9 @@ For 100,000 titles with one category and 10,000 titles with every category,
 in text and JSON, times the tool writing to /dev/null and `cat` copying the
 very bytes it wrote to /dev/null, each the best of three in the same run, and
 reports the tool's peak memory (flat: the same for 10,000 and 100,000 titles).
-With TITLES (the WordPress tests' titles), also times --for=wordpress against
-the plain tag text for 10,000 titles made from them, every row.
+With TITLES (the WordPress tests' titles), also times each destination
+(--for=wordpress, hashtags, youtube) against the plain tag text for 10,000
+titles made from them, every row.
 """
 import os
 import subprocess
@@ -16,7 +17,7 @@ import tempfile
 import time
 
 GOAL = 10.0
-WORDPRESS_GOAL = 1.5
+DESTINATION_GOAL = 1.5
 
 
 def run(command, stdout):
@@ -76,23 +77,25 @@ def main():
         print(f"batch memory: {small_kb / 1024:.1f} MB for 10,000 titles, "
               f"{large_kb / 1024:.1f} MB for 100,000 (goal: flat)")
         if len(sys.argv) > 2:
-            wordpress(tool, sys.argv[2], folder)
+            destinations(tool, sys.argv[2], folder)
 
 
-def wordpress(tool, corpus, folder):
-    """--for=wordpress against the plain text, on titles like the tests'."""
+def destinations(tool, corpus, folder):
+    """Each destination against the plain text, on titles like the tests'."""
     with open(corpus, encoding="utf-8") as source:
         lines = [line.rstrip("\n") for line in source if line.strip()]
-    path = os.path.join(folder, "titles-wordpress.txt")
+    path = os.path.join(folder, "titles-destinations.txt")
     with open(path, "w", encoding="utf-8") as out:
         for n in range(10_000):
             out.write(f"{lines[n % len(lines)]} {n}\n")
     for form in ("text", "json"):
         command = [tool, f"--batch={path}", "--all", f"--format={form}"]
         plain_s = best(command)
-        profile_s = best(command + ["--for=wordpress"])
-        print(f"batch 10,000 titles --all {form} --for=wordpress: {profile_s:.3f} s against "
-              f"plain {plain_s:.3f} s: {profile_s / plain_s:.2f}x (goal <= {WORDPRESS_GOAL}x)")
+        for target in ("wordpress", "hashtags", "youtube"):
+            profile_s = best(command + [f"--for={target}"])
+            print(f"batch 10,000 titles --all {form} --for={target}: {profile_s:.3f} s against "
+                  f"plain {plain_s:.3f} s: {profile_s / plain_s:.2f}x "
+                  f"(goal <= {DESTINATION_GOAL}x)")
 
 
 main()

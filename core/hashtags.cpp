@@ -1,6 +1,8 @@
 #include "core/hashtags.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/hashtag_letters.h"
@@ -110,53 +112,70 @@ bool OnlySpacesJoined(const HashtagPart& part, std::u16string_view text) {
 
 class HashtagsProfile final : public Profile {
  public:
-  explicit HashtagsProfile(std::span<const Tag> tags) : tags_(tags) {
+  explicit HashtagsProfile(std::span<const Tag> tags) {
     std::vector<std::u16string> words;
     words.reserve(tags.size());
     keywords_.reserve(tags.size());
     for (const Tag& tag : tags) {
-      keywords_.push_back({PartOf(tag.keyword), false, false});
-      keywords_.back().asWritten = OnlySpacesJoined(keywords_.back().part, tag.keyword);
-      words.push_back(keywords_.back().part.words);
+      HashtagPart part = PartOf(tag.keyword);
+      const bool asWritten = OnlySpacesJoined(part, tag.keyword);
+      keywords_.push_back({u"#" + part.words, Points(part.words), part.letter, asWritten, false});
+      words.push_back(std::move(part.words));
     }
     const std::vector<char> repeats = Repeats(words);
     for (std::size_t i = 0; i < tags.size(); ++i) keywords_[i].repeat = repeats[i] != 0;
+    // Cut short, two tags can be alike only when one keyword's words begin
+    // the other's (a hashtag begins with its keyword's words and "_").
+    for (std::size_t j = 0; j < words.size(); ++j) {
+      for (std::size_t i = 0; i < j; ++i) {
+        const std::u16string_view a = words[i], b = words[j];
+        const std::u16string_view shorter = a.size() < b.size() ? a : b;
+        const std::u16string_view longer = a.size() < b.size() ? b : a;
+        if (shorter.size() < longer.size() && (shorter.empty() || longer[shorter.size()] == u'_') &&
+            SameButLatinCase(shorter, longer.substr(0, shorter.size()))) {
+          prefixed_.emplace_back(i, j);
+        }
+      }
+    }
   }
 
   void Apply(std::u16string_view title, TagResult& result) override {
-    const HashtagPart titlePart = PartOf(title);
-    const bool titleAsWritten = !title.empty() && OnlySpacesJoined(titlePart, title);
-    hashtags_.clear();
-    hashtags_.reserve(tags_.size());
-    std::vector<TagFate> fates;
-    fates.reserve(tags_.size());
+    title_ = PartOf(title);
+    const bool titleAsWritten = !title.empty() && OnlySpacesJoined(title_, title);
+    const std::size_t titlePoints = Points(title_.words);
+    // Written as views of "#" and the keyword's words, "_" and the title's,
+    // but for the few cut short, which are strings of their own.
+    cut_.clear();
+    cut_.reserve(keywords_.size());
     bool anyCut = false;  // then a cut hashtag may equal any other
-    for (const Keyword& keyword : keywords_) {
-      std::u16string words = keyword.part.words;
-      if (!words.empty() && !titlePart.words.empty()) words += u'_';
-      words += titlePart.words;
+    const std::size_t first = result.tags.size();
+    places_.assign(keywords_.size(), kNowhere);
+    for (std::size_t k = 0; k < keywords_.size(); ++k) {
+      const Keyword& keyword = keywords_[k];
+      const bool joined = keyword.hashtag.size() > 1 && !title_.words.empty();
+      NamedTag tag{keyword.hashtag, title_.words, TagFate::Changed, joined ? u"_" : u""};
       // Kept when the name is its words joined by "_" and nothing else.
-      TagFate fate = keyword.asWritten && !keyword.part.words.empty() && titleAsWritten
-                         ? TagFate::Kept
-                         : TagFate::Changed;
-      bool letter = keyword.part.letter || titlePart.letter;
-      if (Points(words) > kLongestHashtag) {
-        fate = TagFate::Shortened;
-        words = CutAfterWord(words);
-        letter = HoldsLetter(words);
+      if (keyword.asWritten && joined && titleAsWritten) tag.fate = TagFate::Kept;
+      bool letter = keyword.letter || title_.letter;
+      if (keyword.points + (joined ? 1 : 0) + titlePoints > kLongestHashtag) {
+        std::u16string& hashtag = cut_.emplace_back(Whole(tag));
+        hashtag.resize(1 + CutAfterWord(std::u16string_view(hashtag).substr(1)));
+        tag = {hashtag, {}, TagFate::Shortened};
+        letter = HoldsLetter(hashtag);
         anyCut = true;
       }
-      if (words.empty() || !letter || (anyCut ? Kept(words) : keyword.repeat)) {
+      const bool empty = tag.keyword.size() + tag.title.size() <= 1;
+      if (empty || !letter || keyword.repeat) {
         ++result.counts.leftOut;
         continue;
       }
-      if (fate == TagFate::Changed) ++result.counts.changed;
-      if (fate == TagFate::Shortened) ++result.counts.shortened;
-      hashtags_.push_back(u"#" + words);
-      fates.push_back(fate);
+      places_[k] = result.tags.size();
+      result.tags.push_back(tag);
     }
-    for (std::size_t i = 0; i < hashtags_.size(); ++i) {
-      result.tags.push_back({hashtags_[i], {}, fates[i]});
+    if (anyCut) LeaveOutRepeats(result, first);
+    for (std::size_t i = first; i < result.tags.size(); ++i) {
+      if (result.tags[i].fate == TagFate::Changed) ++result.counts.changed;
+      if (result.tags[i].fate == TagFate::Shortened) ++result.counts.shortened;
     }
   }
 
@@ -164,38 +183,70 @@ class HashtagsProfile final : public Profile {
                  const TextWriter& write) const override {
     for (std::size_t i = 0; i < count; ++i) {
       if (i) write(u" ");
-      write(result.tags[i].keyword);
+      WriteName(result.tags[i], write);
     }
   }
 
  private:
   struct Keyword {
-    HashtagPart part;
-    bool asWritten;  // its words are the keyword with spaces joined by "_"
-    bool repeat;     // an earlier keyword has the same words
+    std::u16string hashtag;  // "#" and its words
+    std::size_t points;      // of its words
+    bool letter;             // they hold a letter
+    bool asWritten;          // they are the keyword with spaces joined by "_"
+    bool repeat;             // an earlier keyword has the same words
   };
 
-  // The words that fit, whole; nothing when not even the first does.
-  static std::u16string CutAfterWord(const std::u16string& words) {
+  // How much of the words fits, up to the end of a whole word; nothing when
+  // not even the first word does.
+  static std::size_t CutAfterWord(std::u16string_view words) {
     std::size_t points = 0, end = 0;
     for (std::size_t i = 0; i < words.size() && points <= kLongestHashtag; ++i) {
       if (words[i] == u'_') end = i;
       points += words[i] < 0xDC00 || words[i] > 0xDFFF;
     }
-    return words.substr(0, end);
+    return end;
   }
 
-  // Whether a hashtag kept so far has these words.
-  bool Kept(std::u16string_view words) const {
-    for (const std::u16string& hashtag : hashtags_) {
-      if (SameButLatinCase(std::u16string_view(hashtag).substr(1), words)) return true;
+  static std::u16string Whole(const NamedTag& tag) {
+    std::u16string name;
+    WriteName(tag, [&](std::u16string_view piece) { name.append(piece); });
+    return name;
+  }
+
+  // Leaves out each tag (from `first` on) alike to an earlier one, Latin
+  // letter case aside, of the keywords whose words begin one another's.
+  void LeaveOutRepeats(TagResult& result, std::size_t first) {
+    std::vector<NamedTag>& tags = result.tags;
+    std::vector<char> repeat(tags.size(), 0);
+    for (const auto& [earlier, later] : prefixed_) {
+      const std::size_t a = places_[earlier], b = places_[later];
+      if (a == kNowhere || b == kNowhere || repeat[b]) continue;
+      repeat[b] = static_cast<char>(Length(tags[a]) == Length(tags[b]) &&
+                                    SameButLatinCase(Whole(tags[a]), Whole(tags[b])));
     }
-    return false;
+    std::size_t kept = first;
+    for (std::size_t i = first; i < tags.size(); ++i) {
+      if (repeat[i]) {
+        ++result.counts.leftOut;
+      } else {
+        tags[kept++] = tags[i];
+      }
+    }
+    tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(kept), tags.end());
   }
 
-  std::span<const Tag> tags_;
+  static std::size_t Length(const NamedTag& tag) {
+    return tag.keyword.size() + (tag.title.empty() ? 0 : tag.joiner.size() + tag.title.size());
+  }
+
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+
   std::vector<Keyword> keywords_;
-  std::vector<std::u16string> hashtags_;
+  HashtagPart title_;                // of the last title
+  std::vector<std::u16string> cut_;  // its hashtags cut short
+  // Keywords (earlier, later) whose words begin one another's.
+  std::vector<std::pair<std::size_t, std::size_t>> prefixed_;
+  std::vector<std::size_t> places_;  // each keyword's tag in the last result, or none
 };
 
 class YouTubeProfile final : public Profile {
@@ -210,37 +261,32 @@ class YouTubeProfile final : public Profile {
   }
 
   void Apply(std::u16string_view title, TagResult& result) override {
-    const std::u16string cleanTitle = WithoutRefused(title);
-    const bool titleWhole = cleanTitle == title;
-    names_.clear();
-    names_.reserve(keywords_.size());
-    std::vector<TagFate> fates;
-    fates.reserve(keywords_.size());
+    // Taken out and folded apart, keyword and title make the tag as taken
+    // out and folded whole: the space between them folds into theirs.
+    title_ = WithoutRefused(title);
+    const bool titleWhole = title_ == title;
+    const bool titleSpace = title_.find(u' ') != std::u16string::npos;
     std::size_t length = 0;
+    bool first = true;
     for (std::size_t i = 0; i < keywords_.size(); ++i) {
-      // Taken out and folded apart, keyword and title make the tag as taken
-      // out and folded whole: the space between them folds into theirs.
-      std::u16string name = keywords_[i];
-      if (!name.empty() && !cleanTitle.empty()) name += u' ';
-      name += cleanTitle;
-      if (name.empty() || repeats_[i]) {
+      const std::u16string& keyword = keywords_[i];
+      if ((keyword.empty() && title_.empty()) || repeats_[i]) {
         ++result.counts.leftOut;
         continue;
       }
-      const std::u16string_view view(name);
-      const std::size_t added = YouTubeLength({&view, 1}) + (names_.empty() ? 0 : 1);
+      const bool both = !keyword.empty() && !title_.empty();
+      const bool space = both || titleSpace || keyword.find(u' ') != std::u16string::npos;
+      const std::size_t added =
+          keyword.size() + (both ? 1 : 0) + title_.size() + (space ? 2 : 0) + (first ? 0 : 1);
       if (length + added > kYouTubeBudget) {
         ++result.counts.leftOutToFit;
         continue;
       }
       length += added;
+      first = false;
       const TagFate fate = whole_[i] && titleWhole ? TagFate::Kept : TagFate::Changed;
       if (fate == TagFate::Changed) ++result.counts.changed;
-      names_.push_back(std::move(name));
-      fates.push_back(fate);
-    }
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      result.tags.push_back({names_[i], {}, fates[i]});
+      result.tags.push_back({keyword, title_, fate});
     }
   }
 
@@ -248,7 +294,7 @@ class YouTubeProfile final : public Profile {
                  const TextWriter& write) const override {
     for (std::size_t i = 0; i < count; ++i) {
       if (i) write(u",");
-      write(result.tags[i].keyword);
+      WriteName(result.tags[i], write);
     }
   }
 
@@ -269,7 +315,7 @@ class YouTubeProfile final : public Profile {
   std::vector<std::u16string> keywords_;  // "," "<" ">" taken out, spaces folded
   std::vector<char> whole_;               // and nothing was
   std::vector<char> repeats_;
-  std::vector<std::u16string> names_;
+  std::u16string title_;  // the last title, so
 };
 
 }  // namespace

@@ -36,12 +36,14 @@ enum class TagFate : unsigned char {
   Shortened,  // cut after a word so that it fits
 };
 
-// One tag of a result: its name is its keyword, a space (when both parts are
-// there) and its title. The views stand until the pipeline runs again.
+// One tag of a result: its name is its keyword, the joiner (a space, unless
+// the destination joins them its own way; only when both parts are there)
+// and its title. The views stand until the pipeline runs again.
 struct NamedTag {
   std::u16string_view keyword;
   std::u16string_view title;
   TagFate fate;
+  std::u16string_view joiner = u" ";
 };
 
 struct TagCounts {
@@ -83,7 +85,7 @@ struct TagResult {
 template <typename Write>
 void WriteName(const NamedTag& tag, Write&& write) {
   write(tag.keyword);
-  if (!tag.keyword.empty() && !tag.title.empty()) write(std::u16string_view(u" "));
+  if (!tag.keyword.empty() && !tag.title.empty()) write(tag.joiner);
   write(tag.title);
 }
 

@@ -114,8 +114,12 @@ TEST(Hashtags, CutsALongHashtagAfterItsLastWholeWord) {
   EXPECT_EQ(Tags(Destination::Hashtags, u"k", std::u16string(120, u'a')).names,
             std::vector<std::u16string>{u"#k"});
   EXPECT_TRUE(Tags(Destination::Hashtags, u"!!", std::u16string(120, u'a')).names.empty());
-  // Cut alike, the second is a repeat.
+  // Cut alike, the second is a repeat: of a keyword written alike, or of one
+  // whose words begin the other's when the title goes on with the rest.
   EXPECT_EQ(Tags(Destination::Hashtags, u"k a+k-a", LongTitle(12)).names.size(), 1U);
+  std::u16string xs;
+  for (int i = 0; i < 60; ++i) xs.append(u"x ");
+  EXPECT_EQ(Tags(Destination::Hashtags, u"k+K x+k y", xs).names.size(), 2U);
 }
 
 TEST(Hashtags, SeparatedByASpaceAndCounted) {
