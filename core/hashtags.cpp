@@ -53,6 +53,15 @@ std::vector<char> Repeats(const std::vector<std::u16string>& texts) {
   return repeats;
 }
 
+// The first `count` names of a result with `between` between them.
+void WriteNamesBetween(const TagResult& result, std::size_t count, std::u16string_view between,
+                       const TextWriter& write) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) write(between);
+    WriteName(result.tags[i], write);
+  }
+}
+
 // One part of a tag (its keyword or its title) in hashtag form.
 struct HashtagPart {
   std::u16string words;  // joined by "_", none at either end
@@ -181,10 +190,7 @@ class HashtagsProfile final : public Profile {
 
   void WriteText(const TagResult& result, std::size_t count,
                  const TextWriter& write) const override {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i) write(u" ");
-      WriteName(result.tags[i], write);
-    }
+    WriteNamesBetween(result, count, u" ", write);
   }
 
  private:
@@ -292,10 +298,7 @@ class YouTubeProfile final : public Profile {
 
   void WriteText(const TagResult& result, std::size_t count,
                  const TextWriter& write) const override {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i) write(u",");
-      WriteName(result.tags[i], write);
-    }
+    WriteNamesBetween(result, count, u",", write);
   }
 
  private:

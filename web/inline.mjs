@@ -1,14 +1,17 @@
 // Writes the one self-contained page: the template with the scripts (one
-// element, in order) and the WebAssembly (base64) inlined, and a
+// element, in order) and the WebAssembly (deflated, in base64: the page
+// inflates it with the browser's own DecompressionStream) inlined, and a
 // Content-Security-Policy that lets only that script run, by its hash.
 // Usage: node inline.mjs TEMPLATE SCRIPT... WASM OUT
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
+import { constants, deflateRawSync } from "node:zlib";
 
 const [template, ...rest] = process.argv.slice(2);
 const [wasm, out] = rest.splice(-2);
 const code = rest.map((script) => readFileSync(script, "utf8")).join("\n")
-  .replace("@@WASM@@", readFileSync(wasm).toString("base64"));
+  .replace("@@WASM@@", deflateRawSync(readFileSync(wasm), { level: constants.Z_BEST_COMPRESSION })
+    .toString("base64"));
 let page = readFileSync(template, "utf8").replace("/*@@SCRIPT@@*/", () => code);
 // The hash is of the script element's text exactly as the browser reads it.
 const inline = page.match(/<script>([\s\S]*?)<\/script>/);

@@ -3,7 +3,7 @@
 // here builds tag text or holds a built-in text: the core does, as in the
 // Windows program.
 "use strict";
-(() => {
+(async () => {
   const $ = (id) => document.getElementById(id);
   const title = $("title"), separator = $("separator"), list = $("categories");
   const all = $("all"), output = $("output"), count = $("count");
@@ -175,13 +175,16 @@
   $("help").addEventListener("click", () => $("help-dialog").showModal());
 
   // --- start: the core, then its texts and the list from its catalogue ---
-  // The module is small: compiled at once, so the page is ready by the time
-  // it has loaded.
+  // The module comes deflated (the page is half the size); the browser's
+  // own stream inflates it.
   const base64 = "@@WASM@@";
-  const wasm = Uint8Array.fromBase64
+  const deflated = Uint8Array.fromBase64
     ? Uint8Array.fromBase64(base64)
     : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  core = module.instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), {});
+  const wasm = await new Response(
+    new Blob([deflated]).stream().pipeThrough(new DecompressionStream("deflate-raw")),
+  ).arrayBuffer();
+  core = module.instance = (await WebAssembly.instantiate(wasm, {})).instance;
   core.exports._initialize();
   texts = module.texts();
   for (const element of document.querySelectorAll("[data-text], [data-own-text]")) {
