@@ -32,11 +32,11 @@ class WordPressDestination final : public Profile {
   WordPressProfile profile_;
 };
 
+}  // namespace
+
 std::unique_ptr<Profile> MakeWordPressProfile(std::span<const Tag> tags, std::u16string_view) {
   return std::make_unique<WordPressDestination>(tags);
 }
-
-}  // namespace
 
 ProfileMaker ProfileMakerOf(Destination destination) {
   switch (destination) {

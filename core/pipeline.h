@@ -125,6 +125,8 @@ using ProfileMaker = std::unique_ptr<Profile> (*)(std::span<const Tag> tags,
 
 // The tags as they are: the window's text.
 std::unique_ptr<Profile> MakePlainProfile(std::span<const Tag> tags, std::u16string_view separator);
+// The tags as WordPress stores them, each followed by ",".
+std::unique_ptr<Profile> MakeWordPressProfile(std::span<const Tag> tags, std::u16string_view);
 // Every destination's maker, by name (links every destination's rules, so
 // the window, which writes plain text only, does not call it).
 ProfileMaker ProfileMakerOf(Destination destination);

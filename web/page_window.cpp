@@ -32,6 +32,19 @@ std::u16string sentence;
 std::vector<double> tagIds;
 std::vector<double> tagsAfter;
 
+#ifdef LUMORA_PANEL
+// The WordPress panel writes for WordPress alone: its module links no other
+// destination's rules.
+lumora::ProfileMaker MakerOf(lumora::Destination destination) {
+  return destination == lumora::Destination::WordPress ? lumora::MakeWordPressProfile
+                                                       : lumora::MakePlainProfile;
+}
+#else
+lumora::ProfileMaker MakerOf(lumora::Destination destination) {
+  return lumora::ProfileMakerOf(destination);
+}
+#endif
+
 char16_t* Buffer(std::u16string& into, int length) {
   into.assign(static_cast<std::size_t>(length), u'\0');
   return into.data();
@@ -58,7 +71,7 @@ PAGE_EXPORT("run") int Run(int persianLetters, int destination) {
   rows.clear();
   request.persianLetters = persianLetters != 0;
   request.destination = static_cast<lumora::Destination>(destination);
-  pipeline = std::make_unique<lumora::TagPipeline>(request);
+  pipeline = std::make_unique<lumora::TagPipeline>(request, MakerOf(request.destination));
   result = &pipeline->Run(title);
   text.clear();
   names.assign(result->tags.size(), {});
