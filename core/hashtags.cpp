@@ -285,7 +285,7 @@ class YouTubeProfile final : public Profile {
       const std::size_t added =
           keyword.size() + (both ? 1 : 0) + title_.size() + (space ? 2 : 0) + (first ? 0 : 1);
       if (length + added > kYouTubeBudget) {
-        ++result.counts.leftOutToFit;
+        ++result.counts.leftOutByBudget;
         continue;
       }
       length += added;

@@ -127,7 +127,7 @@ const TagResult& TagPipeline::Run(std::u16string_view title) {
   }
   if (s.request.maxChars) {
     const std::size_t kept = s.FittingTags(*s.request.maxChars);
-    result.counts.leftOutToFit += result.tags.size() - kept;
+    result.counts.leftOutToFit = result.tags.size() - kept;
     result.tags.erase(result.tags.begin() + static_cast<std::ptrdiff_t>(kept), result.tags.end());
   }
   return result;
@@ -169,26 +169,26 @@ std::vector<std::string> CountsSentences(const TagCounts& counts, const TagReque
         sentences.push_back("for YouTube, " + number(counts.changed) + of + "changed and " +
                             number(counts.leftOut) + " left out");
       }
-      if (counts.leftOutToFit && !request.maxChars) {
-        sentences.push_back(number(counts.leftOutToFit) + of + "left out to fit in YouTube's " +
-                            number(kYouTubeBudget) + " characters");
+      if (counts.leftOutByBudget) {
+        sentences.push_back(number(counts.leftOutByBudget) + " of " +
+                            number(counts.made - counts.leftOut) +
+                            " tags left out to fit in YouTube's " + number(kYouTubeBudget) +
+                            " characters");
       }
       break;
     case Destination::Plain:
       break;
   }
-  const std::size_t named = counts.made - counts.leftOut;
+  // Each limit speaks of the tags that reached it.
+  std::size_t reached = counts.made - counts.leftOut - counts.leftOutByBudget;
   if (request.maxTags && counts.leftOutPastMost) {
-    sentences.push_back(number(counts.leftOutPastMost) + " of " + number(named) +
+    sentences.push_back(number(counts.leftOutPastMost) + " of " + number(reached) +
                         " tags left out past the first " + number(*request.maxTags));
   }
+  reached -= counts.leftOutPastMost;
   if (request.maxChars && counts.leftOutToFit) {
-    sentences.push_back(number(counts.leftOutToFit) + " of " + number(named) +
-                        " tags left out to fit in " +
-                        (destination == Destination::YouTube
-                             ? "YouTube's " + number(kYouTubeBudget) + " characters and "
-                             : std::string()) +
-                        number(*request.maxChars) + " characters");
+    sentences.push_back(number(counts.leftOutToFit) + " of " + number(reached) +
+                        " tags left out to fit in " + number(*request.maxChars) + " characters");
   }
   return sentences;
 }

@@ -51,8 +51,9 @@ struct TagCounts {
   std::size_t changed = 0;          // by the destination
   std::size_t shortened = 0;        // by the destination
   std::size_t leftOut = 0;          // by the destination (too long, empty, a repeat to it)
-  std::size_t leftOutToFit = 0;     // by a character budget, the destination's or the request's
-  std::size_t leftOutPastMost = 0;  // past the request's most tags
+  std::size_t leftOutByBudget = 0;  // by the destination's own budget (YouTube's field)
+  std::size_t leftOutPastMost = 0;  // then past the request's most tags
+  std::size_t leftOutToFit = 0;     // then by the request's character budget
 };
 
 enum class Focus { Title, Separator, CategoryList };

@@ -90,7 +90,7 @@ std::vector<std::u16string> Names(const std::u16string& keywords, const std::u16
   const lumora::TagResult& result = pipeline.Run(title);
   std::vector<std::u16string> names;
   if (result.failed) return names;
-  Check(result.tags.size() + result.counts.leftOut + result.counts.leftOutToFit ==
+  Check(result.tags.size() + result.counts.leftOut + result.counts.leftOutByBudget ==
         result.counts.made);
   for (const lumora::NamedTag& tag : result.tags) {
     names.emplace_back();

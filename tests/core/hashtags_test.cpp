@@ -161,7 +161,7 @@ TEST(YouTube, KeepsTheFieldWithinItsBudgetAsYouTubeCountsIt) {
   // Eleven tags of 44 and ten commas make 494; the twelfth, the long one
   // after it and the short last one ("q t...", 44 + 1) would pass 500.
   EXPECT_EQ(run.names.size(), 11U);
-  EXPECT_EQ(run.counts.leftOutToFit, 3U);
+  EXPECT_EQ(run.counts.leftOutByBudget, 3U);
   // A shorter tag after one left out still goes in.
   const std::u16string wide(480, u'w');
   std::u16string three = wide;
@@ -172,25 +172,28 @@ TEST(YouTube, KeepsTheFieldWithinItsBudgetAsYouTubeCountsIt) {
             (std::vector<std::u16string>{wideTag, u"s t"}));
 }
 
-TEST(Counts, EachDestinationSaysWhatItDid) {
+TEST(Counts, EachDestinationAndLimitSaysWhatItDid) {
   TagCounts counts;
-  counts.made = 10;
+  counts.made = 20;
   counts.changed = 2;
   counts.shortened = 1;
   counts.leftOut = 3;
-  counts.leftOutToFit = 4;
-  counts.leftOutPastMost = 1;
+  counts.leftOutByBudget = 4;
+  counts.leftOutPastMost = 5;
+  counts.leftOutToFit = 6;
   TagRequest request;
-  request.maxTags = 2;
   request.destination = Destination::Hashtags;
   EXPECT_EQ(CountsSentences(counts, request),
-            (std::vector<std::string>{"as hashtags, 2 of 10 tags changed, 1 cut and 3 left out",
-                                      "1 of 7 tags left out past the first 2"}));
+            std::vector<std::string>{"as hashtags, 2 of 20 tags changed, 1 cut and 3 left out"});
+  // Each limit speaks of the tags that reached it: 20 - 3 - 4, then 13 - 5.
   request.destination = Destination::YouTube;
-  request.maxTags.reset();
+  request.maxTags = 8;
+  request.maxChars = 100;
   EXPECT_EQ(CountsSentences(counts, request),
-            (std::vector<std::string>{"for YouTube, 2 of 10 tags changed and 3 left out",
-                                      "4 of 10 tags left out to fit in YouTube's 500 characters"}));
+            (std::vector<std::string>{"for YouTube, 2 of 20 tags changed and 3 left out",
+                                      "4 of 17 tags left out to fit in YouTube's 500 characters",
+                                      "5 of 13 tags left out past the first 8",
+                                      "6 of 8 tags left out to fit in 100 characters"}));
   request.destination = Destination::Plain;
   EXPECT_TRUE(CountsSentences({}, request).empty());
 }
