@@ -1,5 +1,6 @@
 // lumora-tags' entry point: UTF-8 arguments and streams on every platform.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,20 @@ class HandleOutput final : public lumora::cli::Output {
   std::string pending_;
 };
 
+// Ctrl+C while publishing: asked for, then heeded between posts.
+volatile LONG stopAsked = 0;
+
+BOOL WINAPI OnControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  InterlockedExchange(&stopAsked, 1);
+  return TRUE;
+}
+
+std::function<bool()> WatchStop() {
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  return [] { return InterlockedCompareExchange(&stopAsked, 0, 0) != 0; };
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -112,16 +127,42 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   lumora::cli::FileInput in(stdin, "standard input");
   HandleOutput out(STD_OUTPUT_HANDLE, "standard output"), err(STD_ERROR_HANDLE, "standard error");
-  return lumora::cli::RunTool(args, in, out, err);
+  return lumora::cli::RunTool(
+      args, in, out, err, [] { return lumora::cli::MakeHttp(); }, WatchStop);
 }
 
 #else
+
+#include <signal.h>
+
+#include <csignal>
+
+namespace {
+
+// Ctrl+C while publishing: asked for, then heeded between posts. System
+// calls interrupted by it go on (SA_RESTART), so a request under way ends
+// as it would.
+volatile std::sig_atomic_t stopAsked = 0;
+
+extern "C" void OnInterrupt(int) { stopAsked = 1; }
+
+std::function<bool()> WatchStop() {
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  return [] { return stopAsked != 0; };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   lumora::cli::FileInput in(stdin, "standard input");
   lumora::cli::FileOutput out(stdout, "standard output"), err(stderr, "standard error");
-  return lumora::cli::RunTool(args, in, out, err);
+  return lumora::cli::RunTool(
+      args, in, out, err, [] { return lumora::cli::MakeHttp(); }, WatchStop);
 }
 
 #endif

@@ -176,6 +176,44 @@ class Site {
     return Authorized({"POST", url, {{"Content-Type", "application/json"}}, std::move(json)});
   }
 
+  // The published posts the user may edit (all, or those without a tag),
+  // by id, page by page as the REST API gives them (100 a page; a page
+  // holds only what the user may edit, so the pages are counted, not the
+  // posts). Listed whole before any is changed, so changes cannot move
+  // posts between pages.
+  std::vector<long long> Posts(PostChoice choice) {
+    std::vector<long long> posts;
+    for (long page = 1, pages = 1; page <= pages; ++page) {
+      const HttpResponse answer =
+          Get(Url("wp/v2/posts",
+                  "status=publish&context=edit&per_page=100&orderby=id&order=asc&_fields=id,"
+                  "tags&page=" +
+                      std::to_string(page)));
+      if (answer.status != 200) {
+        throw SiteError{"listing the site's posts failed (" + Said(answer) +
+                        "); the user must be able to edit posts"};
+      }
+      const std::vector<std::string> total = answer.HeaderValues("x-wp-totalpages");
+      if (page == 1 && !total.empty()) pages = std::max(1L, std::atol(total.front().c_str()));
+      const Answer body(answer.body);
+      if (!body.Parsed() || !body.Root().IsArray()) {
+        throw SiteError{"the site's list of posts is not what WordPress gives (" + Said(answer) +
+                        ")"};
+      }
+      for (const Json& post : body.Root().GetArray()) {
+        const std::optional<long long> id = IdOf(Member(&post, "id"));
+        const std::optional<std::vector<long long>> tags = IdsOf(Member(&post, "tags"));
+        if (!id || !tags) {
+          throw SiteError{
+              "the site's list of posts is not what WordPress gives (posts with "
+              "whole-number ids and lists of tag ids)"};
+        }
+        if (choice == PostChoice::All || tags->empty()) posts.push_back(*id);
+      }
+    }
+    return posts;
+  }
+
   // The batch endpoint, when the site has it (WordPress 5.6 and later).
   bool TakesBatches() {
     if (!batches_) {
@@ -524,16 +562,32 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
             TagPipeline& pipeline, Http& http, Output& out, Output& err) {
   Site site(http, options);
   int status = kExitOk;
-  std::vector<long long> failed;
+  std::vector<long long> posts = options.posts, failed;
   std::size_t n = 0;  // the posts tried so far
-  bool progress = err.IsTerminal() && options.posts.size() > 1;
+  bool progress = false;
   try {
     site.Discover();
-    for (; n < options.posts.size(); ++n) {
-      const long long post = options.posts[n];
+    if (options.choice != PostChoice::Listed) {
+      posts = site.Posts(options.choice);
+      err.Write("lumora-tags: " + std::to_string(posts.size()) +
+                (options.choice == PostChoice::Untagged ? " published posts without a tag\n"
+                                                        : " published posts to tag\n"));
+    }
+    progress = err.IsTerminal() && posts.size() > 1;
+    for (; n < posts.size(); ++n) {
+      if (options.stopped()) {
+        if (progress) err.Write(std::string(40, ' ') + "\r");
+        err.Write("lumora-tags: stopped; " + std::to_string(n) + " of " +
+                  std::to_string(posts.size()) + " posts done or failed, the rest untouched\n");
+        progress = false;
+        status = kExitStopped;
+        failed.insert(failed.end(), posts.begin() + static_cast<std::ptrdiff_t>(n), posts.end());
+        break;
+      }
+      const long long post = posts[n];
       if (progress) {
         err.Write("lumora-tags: post " + std::to_string(n + 1) + " of " +
-                  std::to_string(options.posts.size()) + "\r");
+                  std::to_string(posts.size()) + "\r");
         err.Flush();
       }
       try {
@@ -552,16 +606,16 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
     err.Write("lumora-tags: " + error.message + "\n");
     status = kExitSite;
     // This post and every one after it are not done.
-    failed.insert(failed.end(), options.posts.begin() + static_cast<std::ptrdiff_t>(n),
-                  options.posts.end());
+    failed.insert(failed.end(), posts.begin() + static_cast<std::ptrdiff_t>(n), posts.end());
     progress = false;
   }
   if (progress) err.Write(std::string(40, ' ') + "\r");
-  if (!failed.empty() && options.posts.size() > 1) {
+  if (!failed.empty() && posts.size() > 1) {
     std::string list;
     for (long long post : failed) list += (list.empty() ? "" : ",") + std::to_string(post);
     err.Write("lumora-tags: " + std::to_string(failed.size()) + " of " +
-              std::to_string(options.posts.size()) + " posts failed: " + list + "\n");
+              std::to_string(posts.size()) +
+              (status == kExitStopped ? " posts not done: " : " posts failed: ") + list + "\n");
   }
   return status;
 }

@@ -3,6 +3,7 @@
 // made, then the post updated, once every tag id is known.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,14 +15,22 @@
 
 namespace lumora::cli {
 
+// The posts to tag: those listed, every published post of the site without
+// a tag, or every published post the user may edit.
+enum class PostChoice { Listed, Untagged, All };
+
 struct PublishOptions {
   std::string site;  // the site's address, as given
   Address address;   // the same, read (SiteAddress)
   std::string user;
   std::string password;  // an application password
-  std::vector<long long> posts;
-  bool replace = false;  // leave exactly the new tags
-  bool dryRun = false;   // say what would be sent, change nothing
+  PostChoice choice = PostChoice::Listed;
+  std::vector<long long> posts;  // the listed ones
+  bool replace = false;          // leave exactly the new tags
+  bool dryRun = false;           // say what would be sent, change nothing
+  // Asked before each post: true once the user has asked to stop (Ctrl+C).
+  // A post is updated by one request, so each is done or untouched.
+  std::function<bool()> stopped = [] { return false; };
 };
 
 // The site's address read, when a password may go there: https://, or
@@ -32,8 +41,9 @@ std::optional<Address> SiteAddress(const std::string& site, std::string& refusal
 // Publishes to every post, each once; `title` (when given) stands for each
 // post's own. Returns the exit status: 0 done, 1 a check failed (a post left
 // as it was), 3 the site refused, could not be reached or gave an answer
-// that is not WordPress's (each failure said in one line on `err`; with
-// several posts, a last line names every post not done).
+// that is not WordPress's, 130 stopped by the user (each failure said in one
+// line on `err`; with several posts, a last line names every post not
+// done).
 // `pipeline` is the request's, for WordPress.
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
             TagPipeline& pipeline, Http& http, Output& out, Output& err);

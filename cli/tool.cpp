@@ -102,16 +102,20 @@ updated once every tag is known (a failure leaves it as it was):
       --post=ID[,ID]...   the posts to tag; repeat or separate with commas
                           (with several, a post that fails does not stop
                           the others)
+      --post=untagged     every published post of the site without a tag
+      --post=all          every published post the user may edit
       --replace           leave exactly the new tags (default: add them to
                           the post's tags, which are kept)
       --dry-run           write the tags each post would get, change nothing
   Without --title each post's own title is used. Publishing the same tags
   twice changes nothing. Progress goes to standard error on a terminal.
+  Ctrl+C stops after the post at hand: each post is done or untouched, and
+  the last line names the posts not done.
 
   -h, --help              show this help
   -V, --version           show the version
       --values=OPTION     list the words OPTION takes (format, letters,
-                          for), one a line, for shell completion
+                          for, post), one a line, for shell completion
 
 Texts are UTF-8; lengths count UTF-16 code units, as everywhere in Lumora.
 
@@ -130,6 +134,7 @@ Exit status:
     line names every post that was not done
  4  the output could not be written (a full disk, a closed standard
     output), or memory ran out
+ 130  publishing stopped by Ctrl+C (the last line names the posts not done)
 
 Examples:
   Games and films, by English name:
@@ -147,6 +152,11 @@ Examples:
   Every category's tags onto posts 12 and 13 of a site, by their own titles:
     LUMORA_WP_PASSWORD='abcd efgh ijkl mnop qrst uvwx' lumora-tags \
       --wordpress=https://example.com --user=editor --post=12,13 --all
+
+  Ten software tags onto every published post that has none, first as a
+  dry run:
+    lumora-tags --wordpress=https://example.com --user=editor \
+      --post=untagged --category=software --max-tags=10 --dry-run
 
   One result a line for a file of titles:
     lumora-tags --batch=titles.txt --category software > tags.txt
@@ -226,6 +236,8 @@ constexpr Word kWords[] = {
     {"for", kDestinationNames[1], static_cast<int>(Destination::WordPress)},
     {"for", kDestinationNames[2], static_cast<int>(Destination::Hashtags)},
     {"for", kDestinationNames[3], static_cast<int>(Destination::YouTube)},
+    {"post", "untagged", static_cast<int>(PostChoice::Untagged)},
+    {"post", "all", static_cast<int>(PostChoice::All)},
 };
 
 // One of an option's words, or a usage error that names what it is.
@@ -368,13 +380,18 @@ void Apply(Options& o, int option, std::string_view value) {
       o.publishing.user = value;
       break;
     case kPostOption:
+      if (value == "untagged" || value == "all") {
+        o.publishing.choice = Choice<PostChoice>("post", "post", value);
+        break;
+      }
       for (std::size_t start = 0;;) {
         const std::size_t comma = value.find(',', start);
         const std::string_view id = value.substr(start, comma - start);
         long long post = 0;
         const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), post);
         if (error != std::errc() || end != id.data() + id.size() || id.empty() || post <= 0) {
-          throw UsageError{"--post takes post ids, whole numbers: '" + Shown(id) + "'"};
+          throw UsageError{"--post takes post ids, whole numbers, or untagged or all: '" +
+                           Shown(id) + "'"};
         }
         // Each post once, in the order first given.
         if (std::find(o.publishing.posts.begin(), o.publishing.posts.end(), post) ==
@@ -427,7 +444,13 @@ constexpr std::size_t kLongestPassword = 1024;
 // What publishing needs, checked before anything is sent.
 void CheckPublishing(Options& options) {
   if (options.publishing.user.empty()) throw UsageError{"--wordpress needs --user=NAME"};
-  if (options.publishing.posts.empty()) throw UsageError{"--wordpress needs --post=ID"};
+  const bool chosen = options.publishing.choice != PostChoice::Listed;
+  if (options.publishing.posts.empty() && !chosen) {
+    throw UsageError{"--wordpress needs --post=ID, --post=untagged or --post=all"};
+  }
+  if (!options.publishing.posts.empty() && chosen) {
+    throw UsageError{"--post takes ids, or untagged or all alone"};
+  }
   if (options.batch || options.formatGiven || options.maxChars) {
     throw UsageError{"--wordpress does not go with --batch, --format or --max-chars"};
   }
@@ -620,7 +643,8 @@ int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
 
 // Publishing: each post's title through the Add command's checks and the
 // WordPress profile, then to the site.
-int RunPublish(const Options& options, const HttpMaker& makeHttp, Output& out, Output& err) {
+int RunPublish(const Options& options, const HttpMaker& makeHttp, const StopWatch& watchStop,
+               Output& out, Output& err) {
   AddCommand command(options);
   const std::optional<std::u16string> title =
       options.titleGiven ? std::optional(options.title) : std::nullopt;
@@ -631,7 +655,9 @@ int RunPublish(const Options& options, const HttpMaker& makeHttp, Output& out, O
     err.Write("lumora-tags: HTTP could not start (" + Shown(failure.detail) + ")\n");
     return kExitSite;
   }
-  return Publish(options.publishing, title, command.pipeline(), *http, out, err);
+  PublishOptions publishing = options.publishing;
+  publishing.stopped = watchStop();
+  return Publish(publishing, title, command.pipeline(), *http, out, err);
 }
 
 void List(Output& out) {
@@ -647,7 +673,8 @@ void List(Output& out) {
   out.Write(list);
 }
 
-int Act(const Options& options, const HttpMaker& makeHttp, Input& in, Output& out, Output& err) {
+int Act(const Options& options, const HttpMaker& makeHttp, const StopWatch& watchStop, Input& in,
+        Output& out, Output& err) {
   switch (options.action) {
     case Action::Help:
       out.Write(kUsage);
@@ -657,8 +684,8 @@ int Act(const Options& options, const HttpMaker& makeHttp, Input& in, Output& ou
       return kExitOk;
     case Action::Values:
       if (WordsOf(options.valuesOf).empty()) {
-        throw UsageError{"--values takes format, letters or for, not '" + Shown(options.valuesOf) +
-                         "'"};
+        throw UsageError{"--values takes format, letters, for or post, not '" +
+                         Shown(options.valuesOf) + "'"};
       }
       out.Write(WordsOf(options.valuesOf));
       return kExitOk;
@@ -669,7 +696,7 @@ int Act(const Options& options, const HttpMaker& makeHttp, Input& in, Output& ou
       break;
   }
   if (options.batch) return RunBatch(options, in, out, err);
-  if (options.publish) return RunPublish(options, makeHttp, out, err);
+  if (options.publish) return RunPublish(options, makeHttp, watchStop, out, err);
   Writer result(out), messages(err);
   const bool done = AddCommand(options).Run(options.title, result, messages, "");
   if (done) result.Bytes("\n");
@@ -681,7 +708,7 @@ int Act(const Options& options, const HttpMaker& makeHttp, Input& in, Output& ou
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output& err,
-            const HttpMaker& makeHttp) {
+            const HttpMaker& makeHttp, const StopWatch& watchStop) {
   // A message of the tool's own, written as well as standard error allows.
   const auto say = [&](const std::string& message) {
     try {
@@ -691,7 +718,7 @@ int RunTool(const std::vector<std::string>& args, Input& in, Output& out, Output
     }
   };
   try {
-    const int status = Act(Parse(args), makeHttp, in, out, err);
+    const int status = Act(Parse(args), makeHttp, watchStop, in, out, err);
     out.Flush();
     err.Flush();
     return status;

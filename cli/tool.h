@@ -16,10 +16,16 @@ namespace lumora::cli {
 // Where publishing gets its HTTP client: the real one, or a test's.
 using HttpMaker = std::function<std::unique_ptr<Http>()>;
 
+// Starts watching for the user's request to stop (Ctrl+C) and gives what
+// tells whether one came; publishing asks it between posts, so that each
+// post is done or untouched. Elsewhere Ctrl+C ends the tool at once.
+using StopWatch = std::function<std::function<bool()>()>;
+
 // Runs the tool on UTF-8 arguments (without the program name); reads titles
 // for --batch from `in` unless a file is named.
 int RunTool(
     const std::vector<std::string>& args, Input& in, Output& out, Output& err,
-    const HttpMaker& makeHttp = [] { return MakeHttp(); });
+    const HttpMaker& makeHttp = [] { return MakeHttp(); },
+    const StopWatch& watchStop = [] { return [] { return false; }; });
 
 }  // namespace lumora::cli

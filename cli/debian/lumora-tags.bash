@@ -1,6 +1,6 @@
 # bash completion for lumora-tags: options, the words of --format,
-# --letters and --for, and categories by English name or index, each asked
-# of the program itself (--help, --values, --list).
+# --letters, --for and --post, and categories by English name or index, each
+# asked of the program itself (--help, --values, --list).
 
 _lumora_tags() {
   local cur prev words cword split
@@ -20,7 +20,7 @@ _lumora_tags() {
       compopt -o nospace
       return
       ;;
-    -f | --format | --letters | --for)
+    -f | --format | --letters | --for | --post)
       local option=${prev#--}
       [[ $option == -f ]] && option=format
       COMPREPLY=($(compgen -W "$("$1" --values="$option" 2>/dev/null)" -- "$cur"))
@@ -30,7 +30,7 @@ _lumora_tags() {
       _filedir
       return
       ;;
-    -t | --title | -s | --separator | -m | --max-chars | --max-tags | --wordpress | --user | --post)
+    -t | --title | -s | --separator | -m | --max-chars | --max-tags | --wordpress | --user)
       return
       ;;
   esac

@@ -75,6 +75,7 @@ check "completes -f values" "json lines text " "$(complete_words lumora-tags -t 
 check "completes --letters values" "persian " "$(complete_words lumora-tags --letters p)"
 check "completes --for values" "hashtags plain wordpress youtube " "$(complete_words lumora-tags -a --for '')"
 check "completes options with max" "--max-chars= --max-tags= " "$(complete_words lumora-tags --max)"
+check "completes --post values" "all untagged " "$(complete_words lumora-tags --post '')"
 check "completes English names" "mobile-apps mobile-games mobile-themes " \
   "$(complete_words lumora-tags -c mob)"
 check "completes indexes" "2 20 " "$(complete_words lumora-tags --category 2)"

@@ -23,6 +23,8 @@ class FakeWordPress final : public cli::Http {
   struct Post {
     std::string rawTitle;
     std::vector<long long> tags;
+    bool published = true;
+    bool editable = true;  // by the user publishing
   };
   using Fault = std::function<std::optional<cli::HttpResponse>(const cli::HttpRequest&)>;
 
@@ -69,6 +71,7 @@ class FakeWordPress final : public cli::Http {
     const std::string query =
         route.find('?') == std::string::npos ? "" : route.substr(route.find('?') + 1);
     if (path.starts_with("wp/v2/posts/")) return OnPost(std::stoll(path.substr(12)), request);
+    if (path == "wp/v2/posts" && request.method == "GET") return OnList(query);
     if (path == "wp/v2/tags" && request.method == "GET") return OnLookup(query);
     if (path == "batch/v1") return OnBatch(request.body);
     return {404, R"({"code":"rest_no_route","message":"No route"})", {}};
@@ -79,9 +82,7 @@ class FakeWordPress final : public cli::Http {
   }
 
  private:
-  static std::string SlugOfUtf8(const std::string& name) {
-    return SlugOf(*DecodeUtf8(name)).text;
-  }
+  static std::string SlugOfUtf8(const std::string& name) { return SlugOf(*DecodeUtf8(name)).text; }
 
   static std::string Unescaped(const std::string& text) {
     std::string out;
@@ -123,6 +124,32 @@ class FakeWordPress final : public cli::Http {
     }
     return Json(200, "{\"id\":" + std::to_string(id) + ",\"title\":{\"raw\":" +
                          Quoted(post.rawTitle) + "},\"tags\":" + Ids(post.tags) + "}");
+  }
+
+  // Published posts, 100 a page by id; with context=edit only those the
+  // user may edit, while the pages count every published post.
+  cli::HttpResponse OnList(const std::string& query) {
+    const std::size_t at = query.find("page=", query.find("per_page=") + 9);
+    const long page = std::stol(query.substr(at + 5));
+    std::vector<const std::pair<const long long, Post>*> published;
+    for (const auto& each : posts) {
+      if (each.second.published) published.push_back(&each);
+    }
+    const long pages = static_cast<long>((published.size() + 99) / 100);
+    if (page > pages && !published.empty()) {
+      return Json(400, R"({"code":"rest_post_invalid_page_number","message":"Too far."})");
+    }
+    std::string list;
+    for (std::size_t i = static_cast<std::size_t>(page - 1) * 100;
+         i < published.size() && i < static_cast<std::size_t>(page) * 100; ++i) {
+      const auto& [id, post] = *published[i];
+      if (!post.editable) continue;
+      list += (list.empty() ? "" : ",") + std::string("{\"id\":") + std::to_string(id) +
+              ",\"tags\":" + Ids(post.tags) + "}";
+    }
+    cli::HttpResponse answer = Json(200, "[" + list + "]");
+    answer.headers.emplace_back("x-wp-totalpages", std::to_string(pages));
+    return answer;
   }
 
   cli::HttpResponse OnLookup(const std::string& query) {

@@ -44,12 +44,18 @@ void SetPassword() {
 #endif
 }
 
-Outcome Publish(FakeWordPress& site, std::vector<std::string> args) {
+// Publishes; `stopAfter` asks to stop (as Ctrl+C does) once that many posts
+// were begun.
+Outcome Publish(FakeWordPress& site, std::vector<std::string> args,
+                std::optional<int> stopAfter = std::nullopt) {
   SetPassword();
   args.insert(args.begin(), {"--wordpress=" + site.home, "--user=admin"});
   NoInput in;
   StringOutput out, err;
-  const int status = RunTool(args, in, out, err, [&] { return std::make_unique<Borrowed>(site); });
+  int asked = 0;
+  const int status = RunTool(
+      args, in, out, err, [&] { return std::make_unique<Borrowed>(site); },
+      [&] { return [&] { return stopAfter && asked++ >= *stopAfter; }; });
   return {status, out.text, err.text};
 }
 
@@ -443,6 +449,71 @@ TEST(Publishing, APasswordFileIsReadOneBoundedLine) {
   EXPECT_NE(err.text.find("is longer than 1024 bytes"), std::string::npos) << err.text;
 }
 #endif
+
+// Every published post without a tag, or every one the user may edit,
+// listed page by page before any is changed; Ctrl+C between posts leaves
+// each done or untouched.
+TEST(ChosenPosts, UntaggedOrAllPageByPageAndStoppedBetweenPosts) {
+  const auto site = [] {
+    FakeWordPress wordpress;
+    const long long own = wordpress.AddTag("own");
+    // 250 posts over three pages; every third has a tag, every tenth is a
+    // draft and every seventh another author's the user may not edit.
+    for (long long id = 1; id <= 250; ++id) {
+      FakeWordPress::Post post{"post " + std::to_string(id), {}};
+      if (id % 3 == 0) post.tags = {own};
+      post.published = id % 10 != 0;
+      post.editable = id % 7 != 0;
+      wordpress.posts[id] = post;
+    }
+    return wordpress;
+  };
+  const auto chosen = [](bool untagged) {
+    std::vector<long long> ids;
+    for (long long id = 1; id <= 250; ++id) {
+      if (id % 10 != 0 && id % 7 != 0 && (!untagged || id % 3 != 0)) ids.push_back(id);
+    }
+    return ids;
+  };
+  for (const bool untagged : {true, false}) {
+    FakeWordPress wordpress = site();
+    const std::string which = untagged ? "--post=untagged" : "--post=all";
+    const Outcome dry = Publish(wordpress, {which, "-c", "sms", "--dry-run"});
+    ASSERT_EQ(dry.status, kExitOk) << dry.err;
+    // The dry run names each post by id, one a line, in id order.
+    std::vector<long long> listed;
+    std::istringstream lines(dry.out);
+    for (std::string line; std::getline(lines, line);) {
+      listed.push_back(std::stoll(line.substr(5, line.find(':') - 5)));
+    }
+    EXPECT_EQ(listed, chosen(untagged)) << which;
+    EXPECT_EQ(wordpress.Count("GET", "wp/v2/posts?"), 3U) << which;
+
+    const Outcome run = Publish(wordpress, {which, "-c", "sms"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    for (const auto& [id, post] : wordpress.posts) {
+      const bool tagged = std::find(listed.begin(), listed.end(), id) != listed.end();
+      EXPECT_EQ(post.tags.size() > 1, tagged) << which << " post " << id;
+    }
+  }
+
+  // Stopped once three posts were begun: those three done, the rest
+  // untouched and named.
+  FakeWordPress wordpress = site();
+  const Outcome stopped = Publish(wordpress, {"--post=untagged", "-c", "sms"}, 3);
+  EXPECT_EQ(stopped.status, kExitStopped);
+  const std::vector<long long> untagged = chosen(true);
+  for (std::size_t k = 0; k < untagged.size(); ++k) {
+    EXPECT_EQ(wordpress.posts[untagged[k]].tags.empty(), k >= 3) << "post " << untagged[k];
+  }
+  EXPECT_NE(stopped.err.find("stopped; 3 of " + std::to_string(untagged.size())), std::string::npos)
+      << stopped.err;
+  EXPECT_NE(stopped.err.find(std::to_string(untagged.size() - 3) + " of " +
+                             std::to_string(untagged.size()) +
+                             " posts not done: " + std::to_string(untagged[3]) + ","),
+            std::string::npos)
+      << stopped.err;
+}
 
 }  // namespace
 }  // namespace lumora::cli

@@ -148,6 +148,63 @@ $other = new_post('AnyDesk 8.0.8');
 check('goes on after a failed post', $status === 3 && str_contains($err, 'posts failed: 999999') &&
       names_of($other) === folded(profile('AnyDesk 8.0.8', ['--category=1'])), $err);
 
+// Every published post without a tag, a few hundred of them over pages of
+// 100: each gets its first three tags; those with tags are left alone.
+function untagged_posts(): array {
+    // Not from this process's cache: lumora-tags changes the site meanwhile.
+    $ids = get_posts(['post_status' => 'publish', 'numberposts' => -1, 'fields' => 'ids',
+                      'cache_results' => false,
+                      'tax_query' => [['taxonomy' => 'post_tag', 'operator' => 'NOT EXISTS']]]);
+    sort($ids);
+    return $ids;
+}
+$made = [];
+for ($i = 1; $i <= 240; $i++) $made[] = new_post("Lumora bulk $i", $i % 4 === 0 ? ['own'] : []);
+$chosen = untagged_posts();
+$tagged = array_values(array_diff($made, $chosen));
+[$status, $out, $err] = publish(['--post=untagged', '--category=sms', '--max-tags=3', '--dry-run']);
+preg_match_all('/^post (\d+):/m', $out, $listed);
+check('untagged, dry run, names each post', $status === 0 && array_map('intval', $listed[1]) === $chosen &&
+      untagged_posts() === $chosen, "$status $err");
+[$status, $out, $err] = publish(['--post=untagged', '--category=sms', '--max-tags=3']);
+check('untagged', $status === 0 && untagged_posts() === [], "$status " . implode(',', untagged_posts()));
+foreach (array_slice($chosen, 0, 20) as $each) {
+    $title = get_post($each)->post_title;
+    $expected = folded(array_slice(profile($title, ['--category=sms']), 0, 3));
+    if (names_of($each) !== $expected) {
+        check("untagged: post $each has its first three tags", false, implode(',', names_of($each)));
+        break;
+    }
+}
+foreach ($tagged as $each) check("untagged: post $each keeps its own", names_of($each) === ['own']);
+
+// Ctrl+C stops between posts: each post is done or untouched, and the last
+// line names the posts not done (a signal this machine can send).
+if (!$runner && function_exists('proc_terminate')) {
+    $made = [];
+    for ($i = 1; $i <= 150; $i++) $made[] = new_post("Lumora stopped $i");
+    $command = array_merge([$program], ["--wordpress=$address", '--user=admin', '--post=untagged',
+                                        '--category=games']);
+    $process = proc_open($command, [1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes, null,
+                         array_merge(getenv(), ['LUMORA_WP_PASSWORD' => $password]));
+    usleep(2500000);
+    proc_terminate($process, 2);  // SIGINT, as Ctrl+C sends
+    $out = stream_get_contents($pipes[1]);
+    $err = stream_get_contents($pipes[2]);
+    $status = proc_close($process);
+    $done = 0;
+    foreach ($made as $each) {
+        $names = names_of($each);
+        if ($names === []) continue;
+        $done++;
+        check("stopped: post $each whole", $names ===
+              folded(profile(get_post($each)->post_title, ['--category=games'])));
+    }
+    check('stopped between posts', $status === 130 && $done > 0 && $done < count($made) &&
+          str_contains($err, 'posts not done'), "$status $done $err");
+    foreach ($made as $each) wp_set_post_tags($each, ['own']);
+}
+
 // Usage errors send nothing.
 $terms = term_count();
 [$status, , $err] = publish(["--post=$post", '--all'], ['LUMORA_WP_PASSWORD' => '']);

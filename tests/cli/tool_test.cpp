@@ -266,6 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--max-tags=ten", "-t", "t", "-c", "1"},
                 "",
                 "--max-tags takes a whole number"},
+        Refused{"PostsListedAndChosen",
+                {"--wordpress=https://example.com", "--user=u", "--post=3", "--post=untagged",
+                 "-a"},
+                "",
+                "--post takes ids, or untagged or all alone"},
         Refused{"PublishHashtags",
                 {"--wordpress=https://example.com", "--user=u", "--post=3", "-a", "--for=hashtags"},
                 "",
@@ -295,6 +300,7 @@ TEST(Information, HelpVersionAndList) {
   // The words that options take, as the completion asks them.
   EXPECT_EQ(Tool({"--values=for"}).out, "plain\nwordpress\nhashtags\nyoutube\n");
   EXPECT_EQ(Tool({"--values=format"}).out, "text\nlines\njson\n");
+  EXPECT_EQ(Tool({"--values=post"}).out, "untagged\nall\n");
 }
 
 TEST(Formats, LinesGiveOneTagEachAndJsonAnEscapedArray) {
