@@ -1,6 +1,5 @@
 #include "core/hashtags.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>

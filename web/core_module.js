@@ -36,15 +36,18 @@ function lumoraCore() {
     core.text(core.instance.exports.countText(characters, tags, changed,
                                               core.destinations().indexOf(destination)),
               core.instance.exports.sentenceLength());
-  // The destinations' names ("plain", "wordpress"...), in the core's order.
+  // The destinations' names ("plain", "wordpress"...), in the core's order;
+  // read once, since every count and every Add asks for them.
+  let destinations = null;
   core.destinations = () => {
+    if (destinations) return destinations;
     const { exports } = core.instance;
-    const names = [];
+    destinations = [];
     for (let i = 0; i < exports.destinationCount(); ++i) {
-      names.push(new TextDecoder().decode(
+      destinations.push(new TextDecoder().decode(
         new Uint8Array(memory(), exports.destinationName(i), exports.destinationNameLength(i))));
     }
-    return names;
+    return destinations;
   };
   core.addedText = (added, shortened, leftOut) =>
     core.text(core.instance.exports.addedText(added, shortened, leftOut),
