@@ -154,6 +154,12 @@ std::optional<int> IndexNumber(std::u16string_view text, int count) {
 
 }  // namespace
 
+std::u16string FoldedName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& unit : folded) unit = Folded(unit);
+  return folded;
+}
+
 const Catalogue& Catalogue::BuiltIn() { return kBuiltIn; }
 
 std::optional<int> Catalogue::Find(std::u16string_view name) const {

@@ -5,7 +5,10 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "core/tag_list.h"
 
 namespace lumora {
 
@@ -28,7 +31,8 @@ std::string_view EnglishName(int categoryIndex);
 struct CatalogueRow {
   std::u16string_view display;                  // what the list shows
   std::string_view english;                     // a name for scripts; may be empty
-  std::optional<std::u16string_view> keywords;  // "+"-separated; none: a heading row
+  std::optional<std::u16string_view> keywords;  // "+"-separated (the built-in rows)
+  std::span<const std::u16string_view> list{};  // or one keyword each (a keyword list's)
 };
 
 // The rows of the category list as a value over rows kept elsewhere: the
@@ -41,6 +45,17 @@ class Catalogue {
 
   int size() const { return static_cast<int>(rows_.size()); }
   const CatalogueRow& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
+  // A heading row has no keyword and gives no tags.
+  bool IsHeading(int index) const { return !row(index).keywords && row(index).list.empty(); }
+  // Calls visit(keyword) for each keyword of a row that gives a tag, in order.
+  template <typename Visit>
+  void ForEachKeyword(int index, Visit&& visit) const {
+    const CatalogueRow& each = row(index);
+    if (each.keywords) ForEachKeptItem(*each.keywords, visit);
+    for (const std::u16string_view keyword : each.list) {
+      if (!keyword.empty()) visit(keyword);
+    }
+  }
   // The row a typed name stands for: its index, its English name in any
   // case, or its display text as Persian keyboards type it (either yeh,
   // either kaf, a zero-width non-joiner for a space).
@@ -49,6 +64,11 @@ class Catalogue {
  private:
   std::span<const CatalogueRow> rows_;
 };
+
+// A name as a Persian keyboard may type it, one way: FARSI YEH for either
+// yeh, KEHEH for either kaf, a space for a zero-width non-joiner. Two rows
+// whose names fold alike could not be told apart.
+std::u16string FoldedName(std::u16string_view name);
 
 // The row that a name typed by a person stands for: its index ("0" to "20"),
 // its English name in any case, or its display text as Persian keyboards

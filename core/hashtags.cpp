@@ -1,6 +1,8 @@
 #include "core/hashtags.h"
 
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,34 @@ std::vector<char> Repeats(const std::vector<std::u16string>& texts) {
     }
   }
   return repeats;
+}
+
+std::u16string LatinFolded(std::u16string_view text) {
+  std::u16string folded(text);
+  for (char16_t& unit : folded) unit = LatinFolded(unit);
+  return folded;
+}
+
+std::u16string Whole(const NamedTag& tag) {
+  std::u16string name;
+  WriteName(tag, [&](std::u16string_view piece) { name.append(piece); });
+  return name;
+}
+
+// Leaves out each tag from `first` on that is an earlier one again, Latin
+// letter case aside; for tags whose keywords place the title, which can meet
+// any other tag.
+void LeaveOutEveryRepeat(TagResult& result, std::size_t first) {
+  std::unordered_set<std::u16string> seen;
+  std::size_t kept = first;
+  for (std::size_t i = first; i < result.tags.size(); ++i) {
+    if (seen.insert(LatinFolded(Whole(result.tags[i]))).second) {
+      result.tags[kept++] = result.tags[i];
+    } else {
+      ++result.counts.leftOut;
+    }
+  }
+  result.tags.erase(result.tags.begin() + static_cast<std::ptrdiff_t>(kept), result.tags.end());
 }
 
 // The first `count` names of a result with `between` between them.
@@ -125,6 +155,13 @@ class HashtagsProfile final : public Profile {
     words.reserve(tags.size());
     keywords_.reserve(tags.size());
     for (const Tag& tag : tags) {
+      if (const auto placed = TitlePlace(tag.keyword)) {
+        // Made whole for each title; its raw text tells it from other words.
+        keywords_.push_back({{}, 0, false, false, false, true, placed->before, placed->after});
+        words.emplace_back(tag.keyword);
+        ++placedCount_;
+        continue;
+      }
       HashtagPart part = PartOf(tag.keyword);
       const bool asWritten = OnlySpacesJoined(part, tag.keyword);
       keywords_.push_back({u"#" + part.words, Points(part.words), part.letter, asWritten, false});
@@ -155,11 +192,17 @@ class HashtagsProfile final : public Profile {
     // but for the few cut short, which are strings of their own.
     cut_.clear();
     cut_.reserve(keywords_.size());
+    placedHashtags_.clear();
+    placedHashtags_.reserve(placedCount_);
     bool anyCut = false;  // then a cut hashtag may equal any other
     const std::size_t first = result.tags.size();
     places_.assign(keywords_.size(), kNowhere);
     for (std::size_t k = 0; k < keywords_.size(); ++k) {
       const Keyword& keyword = keywords_[k];
+      if (keyword.placed) {
+        AddPlaced(keyword, title, result);
+        continue;
+      }
       const bool joined = keyword.hashtag.size() > 1 && !title_.words.empty();
       NamedTag tag{keyword.hashtag, title_.words, TagFate::Changed, joined ? u"_" : u""};
       // Kept when the name is its words joined by "_" and nothing else.
@@ -180,7 +223,11 @@ class HashtagsProfile final : public Profile {
       places_[k] = result.tags.size();
       result.tags.push_back(tag);
     }
-    if (anyCut) LeaveOutRepeats(result, first);
+    if (placedCount_ > 0) {
+      LeaveOutEveryRepeat(result, first);
+    } else if (anyCut) {
+      LeaveOutRepeats(result, first);
+    }
     for (std::size_t i = first; i < result.tags.size(); ++i) {
       if (result.tags[i].fate == TagFate::Changed) ++result.counts.changed;
       if (result.tags[i].fate == TagFate::Shortened) ++result.counts.shortened;
@@ -199,7 +246,30 @@ class HashtagsProfile final : public Profile {
     bool letter;             // they hold a letter
     bool asWritten;          // they are the keyword with spaces joined by "_"
     bool repeat;             // an earlier keyword has the same words
+    bool placed = false;     // it places the title: made whole for each title
+    std::u16string_view before = {}, after = {};
   };
+
+  // A keyword that places the title, made a hashtag whole.
+  void AddPlaced(const Keyword& keyword, std::u16string_view title, TagResult& result) {
+    std::u16string text(keyword.before);
+    text.append(title).append(keyword.after);
+    const HashtagPart part = PartOf(text);
+    std::u16string& hashtag = placedHashtags_.emplace_back(u"#");
+    hashtag.append(part.words);
+    NamedTag tag{hashtag, {}, OnlySpacesJoined(part, text) ? TagFate::Kept : TagFate::Changed};
+    bool letter = part.letter;
+    if (Points(part.words) > kLongestHashtag) {
+      hashtag.resize(1 + CutAfterWord(std::u16string_view(hashtag).substr(1)));
+      tag = {hashtag, {}, TagFate::Shortened};
+      letter = HoldsLetter(hashtag);
+    }
+    if (hashtag.size() <= 1 || !letter) {
+      ++result.counts.leftOut;
+      return;
+    }
+    result.tags.push_back(tag);
+  }
 
   // How much of the words fits, up to the end of a whole word; nothing when
   // not even the first word does.
@@ -210,12 +280,6 @@ class HashtagsProfile final : public Profile {
       points += words[i] < 0xDC00 || words[i] > 0xDFFF;
     }
     return end;
-  }
-
-  static std::u16string Whole(const NamedTag& tag) {
-    std::u16string name;
-    WriteName(tag, [&](std::u16string_view piece) { name.append(piece); });
-    return name;
   }
 
   // Leaves out each tag (from `first` on) alike to an earlier one, Latin
@@ -252,6 +316,8 @@ class HashtagsProfile final : public Profile {
   // Keywords (earlier, later) whose words begin one another's.
   std::vector<std::pair<std::size_t, std::size_t>> prefixed_;
   std::vector<std::size_t> places_;  // each keyword's tag in the last result, or none
+  std::size_t placedCount_ = 0;      // keywords that place the title
+  std::vector<std::u16string> placedHashtags_;  // theirs, for the last title
 };
 
 class YouTubeProfile final : public Profile {
@@ -259,7 +325,10 @@ class YouTubeProfile final : public Profile {
   explicit YouTubeProfile(std::span<const Tag> tags) {
     keywords_.reserve(tags.size());
     for (const Tag& tag : tags) {
-      keywords_.push_back(WithoutRefused(tag.keyword));
+      const auto placed = TitlePlace(tag.keyword);
+      placed_.push_back(placed ? std::optional(*placed) : std::nullopt);
+      placedCount_ += placed ? 1 : 0;
+      keywords_.push_back(placed ? std::u16string(tag.keyword) : WithoutRefused(tag.keyword));
       whole_.push_back(static_cast<char>(keywords_.back() == tag.keyword && !tag.keyword.empty()));
     }
     repeats_ = Repeats(keywords_);
@@ -273,25 +342,46 @@ class YouTubeProfile final : public Profile {
     const bool titleSpace = title_.find(u' ') != std::u16string::npos;
     std::size_t length = 0;
     bool first = true;
+    placedNames_.clear();
+    placedNames_.reserve(placedCount_);
+    seen_.clear();
     for (std::size_t i = 0; i < keywords_.size(); ++i) {
-      const std::u16string& keyword = keywords_[i];
-      if ((keyword.empty() && title_.empty()) || repeats_[i]) {
+      std::u16string_view keyword = keywords_[i], tagTitle = title_;
+      bool whole = whole_[i] && titleWhole;
+      if (placed_[i]) {
+        const PlacedKeyword& placed = *placed_[i];
+        const std::u16string raw =
+            std::u16string(placed.before).append(title).append(placed.after);
+        keyword = placedNames_.emplace_back(WithoutRefused(raw));
+        tagTitle = {};
+        whole = keyword == raw;
+      }
+      bool repeat = repeats_[i] != 0;
+      if (placedCount_ > 0) {
+        // Keywords that place the title can meet any tag: names are compared whole.
+        std::u16string name(keyword);
+        if (!keyword.empty() && !tagTitle.empty()) name += u' ';
+        name.append(tagTitle);
+        repeat = !name.empty() && !seen_.insert(LatinFolded(name)).second;
+      }
+      if ((keyword.empty() && tagTitle.empty()) || repeat) {
         ++result.counts.leftOut;
         continue;
       }
-      const bool both = !keyword.empty() && !title_.empty();
-      const bool space = both || titleSpace || keyword.find(u' ') != std::u16string::npos;
+      const bool both = !keyword.empty() && !tagTitle.empty();
+      const bool space = both || (!tagTitle.empty() && titleSpace) ||
+                         keyword.find(u' ') != std::u16string::npos;
       const std::size_t added =
-          keyword.size() + (both ? 1 : 0) + title_.size() + (space ? 2 : 0) + (first ? 0 : 1);
+          keyword.size() + (both ? 1 : 0) + tagTitle.size() + (space ? 2 : 0) + (first ? 0 : 1);
       if (length + added > kYouTubeBudget) {
         ++result.counts.leftOutByBudget;
         continue;
       }
       length += added;
       first = false;
-      const TagFate fate = whole_[i] && titleWhole ? TagFate::Kept : TagFate::Changed;
+      const TagFate fate = whole ? TagFate::Kept : TagFate::Changed;
       if (fate == TagFate::Changed) ++result.counts.changed;
-      result.tags.push_back({keyword, title_, fate});
+      result.tags.push_back({keyword, tagTitle, fate});
     }
   }
 
@@ -317,7 +407,11 @@ class YouTubeProfile final : public Profile {
   std::vector<std::u16string> keywords_;  // "," "<" ">" taken out, spaces folded
   std::vector<char> whole_;               // and nothing was
   std::vector<char> repeats_;
-  std::u16string title_;  // the last title, so
+  std::vector<std::optional<PlacedKeyword>> placed_;  // where a keyword places the title
+  std::size_t placedCount_ = 0;
+  std::u16string title_;                    // the last title, so
+  std::vector<std::u16string> placedNames_;  // placed keywords' names for it
+  std::unordered_set<std::u16string> seen_;  // its names so far, when any keyword is placed
 };
 
 }  // namespace

@@ -21,7 +21,13 @@ class PlainProfile final : public Profile {
       : tags_(tags), separator_(separator) {}
   void Apply(std::u16string_view title, TagResult& result) override {
     title_ = title;
-    for (const Tag& tag : tags_) result.tags.push_back({tag.keyword, title, TagFate::Kept});
+    for (const Tag& tag : tags_) {
+      if (const auto placed = TitlePlace(tag.keyword)) {
+        result.tags.push_back({placed->before, title, TagFate::Kept, u"", placed->after});
+      } else {
+        result.tags.push_back({tag.keyword, title, TagFate::Kept});
+      }
+    }
   }
   void WriteText(const TagResult&, std::size_t count, const TextWriter& write) const override {
     WriteTagText(tags_.first(count), title_, separator_, write);
@@ -74,10 +80,9 @@ TagPipeline::TagPipeline(TagRequest request, ProfileMaker makeProfile) : state_(
   s.request = std::move(request);
   const Catalogue& catalogue = *s.request.catalogue;
   for (int index = 0; index < catalogue.size(); ++index) {
-    const std::optional<std::u16string_view> keywords = catalogue.row(index).keywords;
     const auto& rows = s.request.rows;
-    if (!keywords || std::find(rows.begin(), rows.end(), index) == rows.end()) continue;
-    ForEachKeptItem(*keywords, [&](std::u16string_view item) { s.tags.push_back({index, item}); });
+    if (std::find(rows.begin(), rows.end(), index) == rows.end()) continue;
+    catalogue.ForEachKeyword(index, [&](std::u16string_view item) { s.tags.push_back({index, item}); });
   }
   s.separator = s.request.separator;
   if (s.request.persianLetters) {

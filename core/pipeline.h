@@ -37,13 +37,15 @@ enum class TagFate : unsigned char {
 };
 
 // One tag of a result: its name is its keyword, the joiner (a space, unless
-// the destination joins them its own way; only when both parts are there)
-// and its title. The views stand until the pipeline runs again.
+// the destination joins them its own way; only when both parts are there),
+// its title and what follows the title (where a keyword places it). The
+// views stand until the pipeline runs again.
 struct NamedTag {
   std::u16string_view keyword;
   std::u16string_view title;
   TagFate fate;
   std::u16string_view joiner = u" ";
+  std::u16string_view after = {};
 };
 
 struct TagCounts {
@@ -88,6 +90,7 @@ void WriteName(const NamedTag& tag, Write&& write) {
   write(tag.keyword);
   if (!tag.keyword.empty() && !tag.title.empty()) write(tag.joiner);
   write(tag.title);
+  write(tag.after);
 }
 
 // Where a text goes, piece by piece: any callable taking a piece, referred

@@ -2,6 +2,7 @@
 // into the tag text. The one place that writes tag text, for every front end.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,14 +35,37 @@ struct Tag {
   std::u16string_view keyword;
 };
 
+// Where a keyword wants the title instead of after it and a space (a keyword
+// list's "{title}"); the built-in keywords never hold it.
+inline constexpr std::u16string_view kTitlePlaceholder = u"{title}";
+
+// A keyword that holds the title: the text before it and after it.
+struct PlacedKeyword {
+  std::u16string_view before, after;
+};
+inline std::optional<PlacedKeyword> TitlePlace(std::u16string_view keyword) {
+  const std::size_t at = keyword.find(kTitlePlaceholder);
+  if (at == std::u16string_view::npos) return std::nullopt;
+  return PlacedKeyword{keyword.substr(0, at), keyword.substr(at + kTitlePlaceholder.size())};
+}
+
 // Writes one tag without its separator through write(piece): the keyword, a
-// space and the title.
+// space and the title, or the title in the keyword's place for it.
 template <typename Write>
 void WriteTag(const Tag& tag, std::u16string_view title, Write&& write) {
+  if (const auto placed = TitlePlace(tag.keyword)) {
+    write(placed->before);
+    write(title);
+    write(placed->after);
+    return;
+  }
   write(tag.keyword);
   write(std::u16string_view(u" "));
   write(title);
 }
+
+// The whole tag as one string.
+std::u16string TagName(const Tag& tag, std::u16string_view title);
 
 // Writes the tag text of these tags, piece by piece through write(piece):
 // each tag is its keyword, a space, the title and the separator; the tags of

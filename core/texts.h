@@ -64,6 +64,13 @@ inline constexpr char16_t kForHashtagsText[] = u"هشتگ (اینستاگرام�
 inline constexpr char16_t kForYouTubeText[] = u"یوتیوب";
 inline constexpr char16_t kHashtagsWord[] = u"هشتگ";
 
+// A keyword list's column names in Persian, beside category, keyword and
+// english.
+inline constexpr char16_t kCategoryColumnText[] = u"\u062F\u0633\u062A\u0647";
+inline constexpr char16_t kKeywordColumnText[] =
+    u"\u06A9\u0644\u06CC\u062F\u0648\u0627\u0698\u0647";
+inline constexpr char16_t kEnglishColumnText[] = u"\u0627\u0646\u06AF\u0644\u06CC\u0633\u06CC";
+
 // Pieces of the sentences that hold numbers (below).
 inline constexpr char16_t kCharactersWord[] = u" حرف";
 inline constexpr char16_t kListComma[] = u"، ";

@@ -86,6 +86,10 @@ struct WordPressProfile::State {
     std::size_t cost, characters;
     std::string slug;  // folded, no "-" at the ends
     std::uint64_t hash;
+    // A keyword that places the title: the raw text around it. Its names
+    // are worked out whole.
+    bool placed = false;
+    std::u16string before, after;
   };
   struct NameRef {
     std::size_t keyword, titleLength;
@@ -102,7 +106,7 @@ struct WordPressProfile::State {
   // encoded bytes and characters before it, the length of its folded slug
   // without a last "-", and whether the code point that ends there gives the
   // slug nothing but "-".
-  std::u16string title;
+  std::u16string title, rawTitle;
   bool titleChanged = false, titleExact = true;
   std::vector<std::size_t> cost, characters, slugLength;
   std::vector<char> bare;
@@ -113,6 +117,7 @@ struct WordPressProfile::State {
   // for every tag once; a slot of an earlier title (generation) is free.
   std::vector<NameRef> names;
   std::vector<std::string> exactSlugs;  // per name: its slug when worked out whole
+  std::vector<std::u16string> wholes;   // per name: a placed keyword's name; else empty
   std::vector<Slot> slots;
   std::uint32_t generation = 0;
   std::size_t shortened = 0, leftOut = 0, changed = 0;
@@ -128,6 +133,7 @@ struct WordPressProfile::State {
 };
 
 void WordPressProfile::State::Prepare(std::u16string_view raw) {
+  rawTitle = raw;
   title = CleanText(raw);
   titleChanged = title != raw;
   titleExact = !wordpress::MayHoldAnOctet(title);
@@ -173,6 +179,10 @@ bool WordPressProfile::State::Fits(const Keyword& keyword, std::size_t titleLeng
 }
 
 std::u16string WordPressProfile::State::Name(std::size_t keyword, std::size_t titleLength) const {
+  if (keywords[keyword].placed) {
+    const Keyword& placed = keywords[keyword];
+    return CleanText(placed.before + title.substr(0, titleLength) + placed.after);
+  }
   std::u16string name = keywords[keyword].text;
   if (!name.empty() && titleLength > 0) name.push_back(u' ');
   name.append(title, 0, titleLength);
@@ -249,6 +259,7 @@ void WordPressProfile::State::Add(std::size_t index) {
   }
   const std::size_t name = names.size();
   names.push_back({index, length, 0});
+  wholes.push_back(keyword.placed ? Name(index, length) : std::u16string());
   std::uint64_t hash = 0;
   if (exact) {
     exactSlugs.emplace_back();
@@ -271,16 +282,20 @@ void WordPressProfile::State::Add(std::size_t index) {
     exactSlugs.back() = '\0' + EncodeUtf8(Name(index, length));
     hash = HashOf(exactSlugs.back());
   }
-  if ((keyword.text.empty() && length == 0) || !Insert(hash, name)) {
+  const bool noName = keyword.placed ? wholes.back().empty() : keyword.text.empty() && length == 0;
+  if (noName || !Insert(hash, name)) {
     names.pop_back();
     exactSlugs.pop_back();
+    wholes.pop_back();
     ++leftOut;
     return;
   }
   if (shorten) {
     ++shortened;
     names.back().fate = 2;
-  } else if (keyword.changed || titleChanged || keyword.text.empty() || title.empty()) {
+  } else if (keyword.placed ? wholes.back() != keyword.before + rawTitle + keyword.after
+                            : keyword.changed || titleChanged || keyword.text.empty() ||
+                                  title.empty()) {
     ++changed;
     names.back().fate = 1;
   }
@@ -290,9 +305,14 @@ WordPressProfile::WordPressProfile(std::span<const Tag> tags) : state_(new State
   state_->keywords.reserve(tags.size());
   for (const Tag& tag : tags) {
     State::Keyword keyword;
+    if (const auto placed = TitlePlace(tag.keyword)) {
+      keyword.placed = true;
+      keyword.before = placed->before;
+      keyword.after = placed->after;
+    }
     keyword.text = CleanText(tag.keyword);
     keyword.changed = keyword.text != tag.keyword;
-    keyword.exact = !wordpress::MayHoldAnOctet(keyword.text);
+    keyword.exact = !keyword.placed && !wordpress::MayHoldAnOctet(keyword.text);
     keyword.cost = 0;
     keyword.characters = 0;
     std::string piece;
@@ -318,6 +338,7 @@ void WordPressProfile::Apply(std::u16string_view title) {
   state.Prepare(title);
   state.names.clear();
   state.exactSlugs.clear();
+  state.wholes.clear();
   state.shortened = state.leftOut = state.changed = 0;
   ++state.generation;  // an empty table
   for (std::size_t i = 0; i < state.keywords.size(); ++i) state.Add(i);
@@ -326,14 +347,17 @@ void WordPressProfile::Apply(std::u16string_view title) {
 std::size_t WordPressProfile::size() const { return state_->names.size(); }
 
 std::u16string_view WordPressProfile::KeywordOf(std::size_t i) const {
-  return state_->keywords[state_->names[i].keyword].text;
+  const State::Keyword& keyword = state_->keywords[state_->names[i].keyword];
+  return keyword.placed ? std::u16string_view(state_->wholes[i]) : keyword.text;
 }
 
 std::u16string_view WordPressProfile::TitleOf(std::size_t i) const {
+  if (state_->keywords[state_->names[i].keyword].placed) return {};
   return std::u16string_view(state_->title).substr(0, state_->names[i].titleLength);
 }
 
 std::u16string WordPressProfile::Name(std::size_t i) const {
+  if (state_->keywords[state_->names[i].keyword].placed) return state_->wholes[i];
   return state_->Name(state_->names[i].keyword, state_->names[i].titleLength);
 }
 

@@ -21,7 +21,8 @@
 namespace lumora {
 
 // The WordPress profile of a list of tags, title after title: each tag's
-// name is its keyword, a space and the title, with
+// name is its keyword, a space and the title (or the title in the keyword's
+// place for it), with
 // - runs of spaces, tabs and line breaks folded to one space, none at the ends;
 // - "," written as the Persian comma "،", and "٬" (the Persian tag box's
 //   delimiter) left out;
@@ -47,7 +48,8 @@ class WordPressProfile {
   void Apply(std::u16string_view title);
 
   std::size_t size() const;
-  // Name i is its keyword, a space when both parts are there, and its title.
+  // Name i is its keyword, a space when both parts are there, and its title;
+  // where the keyword places the title, the whole name is its keyword.
   std::u16string_view KeywordOf(std::size_t i) const;
   std::u16string_view TitleOf(std::size_t i) const;
   std::u16string Name(std::size_t i) const;

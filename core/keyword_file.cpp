@@ -1,0 +1,515 @@
+#include "core/keyword_file.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "core/texts.h"
+#include "core/utf8.h"
+
+namespace lumora {
+namespace {
+
+// Windows-1256 from 0x80 on; below, ASCII.
+constexpr std::array<char16_t, 128> kWindows1256{
+    0x20AC, 0x067E, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0679,
+    0x2039, 0x0152, 0x0686, 0x0698, 0x0688, 0x06AF, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x06A9, 0x2122, 0x0691, 0x203A, 0x0153, 0x200C, 0x200D, 0x06BA, 0x00A0,
+    0x060C, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x06BE, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x00AF, 0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6,
+    0x00B7, 0x00B8, 0x00B9, 0x061B, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x061F, 0x06C1, 0x0621,
+    0x0622, 0x0623, 0x0624, 0x0625, 0x0626, 0x0627, 0x0628, 0x0629, 0x062A, 0x062B, 0x062C,
+    0x062D, 0x062E, 0x062F, 0x0630, 0x0631, 0x0632, 0x0633, 0x0634, 0x0635, 0x0636, 0x00D7,
+    0x0637, 0x0638, 0x0639, 0x063A, 0x0640, 0x0641, 0x0642, 0x0643, 0x00E0, 0x0644, 0x00E2,
+    0x0645, 0x0646, 0x0647, 0x0648, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x0649, 0x064A,
+    0x00EE, 0x00EF, 0x064B, 0x064C, 0x064D, 0x064E, 0x00F4, 0x064F, 0x0650, 0x00F7, 0x0651,
+    0x00F9, 0x0652, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x06D2};
+
+bool IsLineEnd(char16_t unit) { return unit == u'\n' || unit == u'\r'; }
+
+// Control characters and line breaks, which a keyword or a name cannot hold.
+bool IsControl(char16_t unit) {
+  return unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit < 0xA0) || unit == 0x2028 ||
+         unit == 0x2029;
+}
+
+// The line of a byte or unit: one more than the line ends before it.
+template <typename Text>
+std::size_t LineAt(const Text& text, std::size_t at) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    line += text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+  }
+  return line;
+}
+
+struct Decoded {
+  std::u16string text;
+  KeywordFileEncoding encoding = KeywordFileEncoding::Utf8;
+};
+
+std::optional<Decoded> Decode(std::string_view bytes, KeywordFileProblem& problem) {
+  Decoded decoded;
+  const auto starts = [&](std::string_view mark) { return bytes.starts_with(mark); };
+  if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+    const bool little = starts("\xFF\xFE");
+    bytes.remove_prefix(2);
+    if (bytes.size() % 2 != 0) {
+      problem.message = "UTF-16 with an odd number of bytes: the file is cut short";
+      return std::nullopt;
+    }
+    decoded.encoding = KeywordFileEncoding::Utf16;
+    decoded.text.resize(bytes.size() / 2);
+    for (std::size_t i = 0; i < decoded.text.size(); ++i) {
+      const auto first = static_cast<unsigned char>(bytes[2 * i]);
+      const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+      decoded.text[i] = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+    }
+    for (std::size_t i = 0; i < decoded.text.size(); ++i) {
+      const char16_t unit = decoded.text[i];
+      const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+      const bool pairs = high && i + 1 < decoded.text.size() && decoded.text[i + 1] >= 0xDC00 &&
+                         decoded.text[i + 1] <= 0xDFFF;
+      if (pairs) {
+        ++i;
+      } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+        problem.message = "a broken UTF-16 character on line " +
+                          std::to_string(LineAt(decoded.text, i));
+        return std::nullopt;
+      }
+    }
+    return decoded;
+  }
+  const bool marked = starts("\xEF\xBB\xBF");
+  if (marked) bytes.remove_prefix(3);
+  if (auto text = DecodeUtf8(bytes)) {
+    decoded.text = *std::move(text);
+    return decoded;
+  }
+  if (marked) {
+    std::size_t at = 0;
+    for (char32_t point = 0; at < bytes.size();) {
+      const std::size_t length = Utf8Sequence(bytes, at, point);
+      if (length == 0) break;
+      at += length;
+    }
+    problem.message = "malformed UTF-8 on line " + std::to_string(LineAt(bytes, at)) +
+                      " of a file marked as UTF-8";
+    return std::nullopt;
+  }
+  // Not UTF-8 and unmarked: what a spreadsheet's plain CSV is on a Persian
+  // Windows. Every byte is a character there, so only control bytes tell
+  // that the file is something else.
+  decoded.encoding = KeywordFileEncoding::Windows1256;
+  decoded.text.resize(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
+      problem.message =
+          "neither UTF-8, UTF-16 with a byte order mark nor Windows-1256: a control byte on "
+          "line " +
+          std::to_string(LineAt(bytes, i));
+      return std::nullopt;
+    }
+    decoded.text[i] = byte < 0x80 ? byte : kWindows1256[byte - 0x80];
+  }
+  return decoded;
+}
+
+// A cell of a record: a view of the decoded text, or of its own text when it
+// was quoted with doubled quotes inside.
+struct Cell {
+  std::size_t offset, length;
+  bool own;  // in the reader's unquoted text
+};
+
+char16_t AsciiLower(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+}
+
+// A column's name as its header cell may write it: letter case, spaces and
+// zero-width non-joiners aside, either yeh and either kaf.
+std::u16string ColumnName(std::u16string_view cell) {
+  std::u16string name;
+  for (const char16_t unit : FoldedName(cell)) {
+    if (unit != u' ') name.push_back(AsciiLower(unit));
+  }
+  return name;
+}
+
+enum Column { kCategory, kKeyword, kEnglish, kColumns };
+
+// "%title%" and the like: a placeholder of another tool.
+bool HoldsPercentWord(std::u16string_view text) {
+  for (std::size_t start = text.find(u'%'); start != std::u16string_view::npos;) {
+    std::size_t end = start + 1;
+    while (end < text.size() &&
+           ((text[end] >= u'a' && text[end] <= u'z') || (text[end] >= u'A' && text[end] <= u'Z') ||
+            text[end] == u'_')) {
+      ++end;
+    }
+    if (end > start + 1 && end < text.size() && text[end] == u'%') return true;
+    start = end < text.size() && text[end] == u'%' ? end : text.find(u'%', end);
+  }
+  return false;
+}
+
+bool IsPrintableAscii(std::u16string_view text) {
+  for (const char16_t unit : text) {
+    if (unit < 0x20 || unit > 0x7E) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ProblemText(const KeywordFileProblem& problem) {
+  std::string text;
+  if (problem.row > 0) text += "row " + std::to_string(problem.row);
+  if (problem.column > 0) text += ", column " + std::to_string(problem.column);
+  if (!text.empty()) text += ": ";
+  return text + problem.message;
+}
+
+struct KeywordFileReader {
+  std::unique_ptr<KeywordList> list{new KeywordList};
+  std::u16string& unquoted = list->unquoted_;
+  char16_t separator = u',';
+  std::size_t at = 0, row = 0;
+  KeywordFileProblem problem;
+
+  struct Category {
+    std::vector<Cell> keywords;
+    Cell name;
+    std::u16string english;  // as first written
+    bool hasEnglish = false;
+  };
+  std::vector<Category> categories;
+  std::unordered_map<std::u16string, std::size_t> byFoldedName;
+  std::unordered_map<std::u16string, std::size_t> byEnglish;  // lower-case
+  std::size_t keywordCount = 0;
+
+  std::u16string_view View(const Cell& cell) const {
+    const std::u16string& text = cell.own ? list->unquoted_ : list->text_;
+    return std::u16string_view(text).substr(cell.offset, cell.length);
+  }
+
+  bool Fail(std::size_t column, std::string message) {
+    problem = {row, column, std::move(message)};
+    return false;
+  }
+
+  void Start(Decoded decoded) {
+    list->text_ = std::move(decoded.text);
+    list->encoding_ = decoded.encoding;
+    ChooseSeparator();
+  }
+
+  // The header row's separator: the one of ",", ";" and tab it holds most of.
+  void ChooseSeparator() {
+    const std::u16string& text = list->text_;
+    std::array<std::size_t, 3> counts{};
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size() && (quoted || !IsLineEnd(text[i])); ++i) {
+      if (text[i] == u'"') quoted = !quoted;
+      if (!quoted) {
+        counts[0] += text[i] == u',';
+        counts[1] += text[i] == u';';
+        counts[2] += text[i] == u'\t';
+      }
+    }
+    constexpr std::array<char16_t, 3> kSeparators{u',', u';', u'\t'};
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < counts.size(); ++k) {
+      if (counts[k] > counts[best]) best = k;
+    }
+    separator = kSeparators[best];
+  }
+
+  // The next record's cells; false at the end of the text or on a problem.
+  bool NextRecord(std::vector<Cell>& cells) {
+    const std::u16string& text = list->text_;
+    cells.clear();
+    if (at >= text.size()) return false;
+    ++row;
+    for (;;) {
+      Cell cell{at, 0, false};
+      if (at < text.size() && text[at] == u'"') {
+        const std::size_t start = ++at;
+        bool doubled = false;
+        for (;; ++at) {
+          if (at >= text.size()) return Fail(cells.size() + 1, "a quoted cell that never ends");
+          if (text[at] == u'"') {
+            if (at + 1 < text.size() && text[at + 1] == u'"') {
+              doubled = true;
+              ++at;
+              continue;
+            }
+            break;
+          }
+        }
+        cell = {start, at - start, false};
+        ++at;  // the closing quote
+        if (doubled) {
+          cell = {unquoted.size(), 0, true};
+          for (std::size_t i = start; i < at - 1; ++i) {
+            unquoted.push_back(text[i]);
+            if (text[i] == u'"') ++i;
+          }
+          cell.length = unquoted.size() - cell.offset;
+        }
+        if (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
+          return Fail(cells.size() + 1, "text after a quoted cell's closing quote");
+        }
+      } else {
+        while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) ++at;
+        cell.length = at - cell.offset;
+      }
+      cells.push_back(cell);
+      if (at < text.size() && text[at] == separator) {
+        ++at;
+        continue;
+      }
+      if (at < text.size() && text[at] == u'\r') {
+        ++at;
+        if (at < text.size() && text[at] == u'\n') ++at;
+      } else if (at < text.size()) {
+        ++at;  // "\n"
+      }
+      return true;
+    }
+  }
+
+  bool ReadHeader(std::array<std::size_t, kColumns>& columns) {
+    std::vector<Cell> cells;
+    if (!NextRecord(cells)) return problem.message.empty() ? Fail(0, "the file is empty") : false;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    columns.fill(kNone);
+    const std::array<std::array<std::u16string, 2>, kColumns> names{{
+        {u"category", ColumnName(kCategoryColumnText)},
+        {u"keyword", ColumnName(kKeywordColumnText)},
+        {u"english", ColumnName(kEnglishColumnText)},
+    }};
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const std::u16string name = ColumnName(View(cells[c]));
+      for (std::size_t k = 0; k < kColumns; ++k) {
+        if (name != names[k][0] && name != names[k][1]) continue;
+        if (columns[k] != kNone) {
+          return Fail(c + 1, "a second " + EncodeUtf8(names[k][0]) + " column");
+        }
+        columns[k] = c;
+      }
+    }
+    if (columns[kCategory] == kNone || columns[kKeyword] == kNone) {
+      return Fail(0,
+                  "no header row naming a category and a keyword column (category, keyword "
+                  "and optionally english, or their Persian names)");
+    }
+    return true;
+  }
+
+  bool CheckKeyword(std::u16string_view keyword, std::size_t column) {
+    for (const char16_t unit : keyword) {
+      if (IsControl(unit)) return Fail(column, "a keyword holds a line break or a control character");
+    }
+    const std::size_t first = keyword.find(kTitlePlaceholder);
+    std::u16string rest(keyword);
+    if (first != std::u16string_view::npos) rest.erase(first, kTitlePlaceholder.size());
+    if (rest.find(kTitlePlaceholder) != std::u16string::npos) {
+      return Fail(column, "{title} twice in one keyword");
+    }
+    if (rest.find_first_of(u"{}") != std::u16string::npos || HoldsPercentWord(rest)) {
+      return Fail(column, "an unknown placeholder in '" + EncodeUtf8(keyword) +
+                              "': only {title} is one");
+    }
+    return true;
+  }
+
+  bool CheckName(std::u16string_view name, std::size_t column) {
+    if (name.empty()) return Fail(column, "an empty category");
+    for (const char16_t unit : name) {
+      if (IsControl(unit)) {
+        return Fail(column, "a category name holds a line break or a control character");
+      }
+    }
+    std::size_t characters = 0;
+    for (const char16_t unit : name) characters += unit < 0xDC00 || unit > 0xDFFF;
+    if (characters > kLongestCategoryName) {
+      return Fail(column, "a category name longer than " + std::to_string(kLongestCategoryName) +
+                              " characters");
+    }
+    return true;
+  }
+
+  bool CheckEnglish(Category& category, std::u16string_view english, std::size_t column) {
+    if (english.empty()) return true;
+    if (!IsPrintableAscii(english) || english.find(u',') != std::u16string_view::npos) {
+      return Fail(column, "an English name is Latin letters, digits, spaces and marks other than ','");
+    }
+    if (english.find_first_not_of(u"0123456789") == std::u16string_view::npos) {
+      return Fail(column, "an English name of digits alone would be read as an index");
+    }
+    const auto lowered = [](std::u16string_view text) {
+      std::u16string lower(text);
+      for (char16_t& unit : lower) unit = AsciiLower(unit);
+      return lower;
+    };
+    const std::u16string lower = lowered(english);
+    if (category.hasEnglish) {
+      if (lowered(category.english) == lower) return true;
+      return Fail(column, "a second English name for '" + EncodeUtf8(View(category.name)) + "'");
+    }
+    const std::size_t index = static_cast<std::size_t>(&category - categories.data());
+    if (!byEnglish.emplace(lower, index).second) {
+      return Fail(column, "two categories named '" + EncodeUtf8(english) + "'");
+    }
+    category.english = english;
+    category.hasEnglish = true;
+    return true;
+  }
+
+  bool ReadRows(const std::array<std::size_t, kColumns>& columns) {
+    std::vector<Cell> cells;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    while (NextRecord(cells)) {
+      const bool blank = std::all_of(cells.begin(), cells.end(),
+                                     [](const Cell& cell) { return cell.length == 0; });
+      if (blank) continue;  // a spreadsheet's empty row
+      if (cells.size() <= columns[kKeyword]) {
+        return Fail(0, "no keyword cell (the header has " + std::to_string(columns[kKeyword] + 1) +
+                           " columns to it)");
+      }
+      if (cells.size() <= columns[kCategory] || cells[columns[kCategory]].length == 0) {
+        return Fail(columns[kCategory] + 1, "an empty category");
+      }
+      const Cell nameCell = cells[columns[kCategory]];
+      const std::u16string_view name = View(nameCell);
+      if (!CheckName(name, columns[kCategory] + 1)) return false;
+      const auto [found, added] = byFoldedName.emplace(FoldedName(name), categories.size());
+      if (added) {
+        if (categories.size() == kMostKeywordCategories) {
+          return Fail(0, "more than " + std::to_string(kMostKeywordCategories) + " categories");
+        }
+        categories.push_back({{}, nameCell, {}, false});
+      } else if (View(categories[found->second].name) != name) {
+        return Fail(columns[kCategory] + 1,
+                    "'" + EncodeUtf8(name) + "' and '" +
+                        EncodeUtf8(View(categories[found->second].name)) +
+                        "' differ only in yeh, kaf or a zero-width non-joiner, and -c could not "
+                        "tell them apart");
+      }
+      Category& category = categories[found->second];
+      const Cell keyword = cells[columns[kKeyword]];
+      if (!CheckKeyword(View(keyword), columns[kKeyword] + 1)) return false;
+      if (columns[kEnglish] != kNone && cells.size() > columns[kEnglish] &&
+          !CheckEnglish(category, View(cells[columns[kEnglish]]), columns[kEnglish] + 1)) {
+        return false;
+      }
+      if (keyword.length == 0) continue;  // no tag, as an empty template item
+      if (++keywordCount > kMostKeywords) {
+        return Fail(0, "more than " + std::to_string(kMostKeywords) + " keywords");
+      }
+      category.keywords.push_back(keyword);
+    }
+    if (!problem.message.empty()) return false;
+    if (categories.empty()) {
+      row = 0;
+      return Fail(0, "no category: the file has its header row alone");
+    }
+    return true;
+  }
+
+  // The rows the catalogue shows, over texts that no longer move.
+  void Build() {
+    KeywordList& out = *list;
+    out.keywords_.reserve(keywordCount);
+    std::size_t englishSize = 0;
+    for (const Category& category : categories) englishSize += category.english.size();
+    out.english_.reserve(englishSize);
+    for (const Category& category : categories) {
+      for (const Cell& keyword : category.keywords) out.keywords_.push_back(View(keyword));
+      for (const char16_t unit : category.english) out.english_.push_back(static_cast<char>(unit));
+    }
+    std::size_t keyword = 0, english = 0;
+    out.rows_.reserve(categories.size());
+    for (const Category& category : categories) {
+      CatalogueRow row{View(category.name), std::string_view(out.english_).substr(english, category.english.size()),
+                       std::nullopt,
+                       std::span(out.keywords_).subspan(keyword, category.keywords.size())};
+      out.rows_.push_back(row);
+      keyword += category.keywords.size();
+      english += category.english.size();
+    }
+    out.catalogue_ = Catalogue(out.rows_);
+  }
+};
+
+KeywordFileRead ReadKeywordFile(std::string_view bytes) {
+  KeywordFileRead read;
+  if (bytes.size() > kLongestKeywordFile) {
+    read.problem.message = "larger than " + std::to_string(kLongestKeywordFile >> 20) +
+                           " MB: too large to be a keyword list";
+    return read;
+  }
+  KeywordFileReader reader;
+  std::optional<Decoded> decoded = Decode(bytes, reader.problem);
+  if (!decoded) {
+    read.problem = reader.problem;
+    return read;
+  }
+  reader.Start(std::move(*decoded));
+  std::array<std::size_t, kColumns> columns{};
+  if (!reader.ReadHeader(columns) || !reader.ReadRows(columns)) {
+    read.problem = reader.problem;
+    return read;
+  }
+  reader.Build();
+  read.list = std::move(reader.list);
+  return read;
+}
+
+namespace {
+
+void AppendCell(std::string& out, std::u16string_view cell) {
+  // Quoted where a separator, a quote or a line end would break the row,
+  // and where spaces at either end might be trimmed by a spreadsheet.
+  const bool quote = cell.find_first_of(u",;\t\"\r\n") != std::u16string_view::npos ||
+                     (!cell.empty() && (cell.front() == u' ' || cell.back() == u' '));
+  if (!quote) {
+    AppendUtf8(out, cell);
+    return;
+  }
+  out += '"';
+  for (std::size_t start = 0;;) {
+    const std::size_t quoteAt = cell.find(u'"', start);
+    AppendUtf8(out, cell.substr(start, quoteAt - start));
+    if (quoteAt == std::u16string_view::npos) break;
+    out += "\"\"";
+    start = quoteAt + 1;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string KeywordFileText(const Catalogue& catalogue) {
+  std::string out = "\xEF\xBB\xBF" "category,keyword,english\r\n";
+  for (int index = 0; index < catalogue.size(); ++index) {
+    const CatalogueRow& row = catalogue.row(index);
+    bool first = true;
+    const auto write = [&](std::u16string_view keyword) {
+      AppendCell(out, row.display);
+      out += ',';
+      AppendCell(out, keyword);
+      out += ',';
+      if (first) AppendCell(out, std::u16string(row.english.begin(), row.english.end()));
+      out += "\r\n";
+      first = false;
+    };
+    catalogue.ForEachKeyword(index, write);
+    if (first) write({});  // a heading row
+  }
+  return out;
+}
+
+}  // namespace lumora
