@@ -132,4 +132,32 @@ std::string ReadFirstLine(const std::string& name, std::string_view shownName, s
   return line;
 }
 
+std::string ReadFileStart(const std::string& name, std::string_view shownName, std::size_t most) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(name, shownName),
+                                                             std::fclose);
+  // Read in place, in room made once for a regular file's size.
+  std::string bytes;
+  struct stat status {};
+#ifdef _WIN32
+  const int descriptor = _fileno(file.get());
+#else
+  const int descriptor = fileno(file.get());
+#endif
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), most) + 1);
+  }
+  for (std::size_t size = 0; size <= most;) {
+    const std::size_t room = std::min<std::size_t>(std::max<std::size_t>(bytes.capacity() - size, 1 << 16), most + 1 - size);
+    bytes.resize(size + room);
+    const std::size_t read = std::fread(bytes.data() + size, 1, room, file.get());
+    size += read;
+    bytes.resize(size);
+    if (read < room) break;
+  }
+  if (std::ferror(file.get())) {
+    throw ReadError{{"cannot read " + std::string(shownName) + ": " + Reason(errno)}};
+  }
+  return bytes;
+}
+
 }  // namespace lumora::cli

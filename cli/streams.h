@@ -82,4 +82,9 @@ std::FILE* OpenForReading(const std::string& name, std::string_view shownName);
 // longer (so /dev/zero or a wrong file ends at once).
 std::string ReadFirstLine(const std::string& name, std::string_view shownName, std::size_t most);
 
+// A whole file, reading no more than `most` bytes and one more (so that a
+// caller can tell a file that is too long); throws ReadError when it cannot
+// be read.
+std::string ReadFileStart(const std::string& name, std::string_view shownName, std::size_t most);
+
 }  // namespace lumora::cli

@@ -16,6 +16,7 @@
 #include "cli/publish.h"
 #include "cli/utf8.h"
 #include "core/catalogue.h"
+#include "core/keyword_file.h"
 #include "core/pipeline.h"
 #include "core/tag_list.h"
 #include "core/texts.h"
@@ -39,20 +40,32 @@ window's Persian message on standard error and exits with status 1.
 Options:
   -t, --title=TEXT        the post title, one line
   -s, --separator=CHAR    the tag separator, one character (default ",")
-  -c, --category=LIST     categories by index (0-20), English name in any
-                          case (see --list) or Persian name, typed with either
-                          yeh, either kaf and a zero-width non-joiner for a
-                          space; repeat the option or separate with commas
+  -c, --category=LIST     categories by index (0-20 in the built-in list),
+                          English name in any case (see --list) or Persian
+                          name, typed with either yeh, either kaf and a
+                          zero-width non-joiner for a space; repeat the
+                          option or separate with commas
   -a, --all               every category, as the window's All box
+  -k, --keywords=FILE     use the categories and keywords of FILE, a
+                          spreadsheet's table (CSV or tab-separated text;
+                          UTF-8, UTF-16 with its byte order mark, or
+                          Windows-1256), instead of the built-in list: a
+                          header row naming the columns category, keyword
+                          and optionally english (or دسته, کلیدواژه and
+                          انگلیسی), then one keyword a row; a keyword's tag
+                          is "keyword title", or the keyword with {title}
+                          put in its place
   -l, --list              list the categories, one a line: index, number of
-                          tags, English name and Persian name, tab-separated
+                          tags, English name and Persian name, tab-separated;
+                          with --format=csv, the whole list as a keyword file
   -b, --batch[=FILE]      read titles from FILE (default: standard input), one
                           per line; write one result per line (a title that
                           fails a check gives an empty line and its message,
                           with its line number, on standard error)
   -f, --format=FORMAT     text (the tag text as the window shows it), lines
                           (one tag per line, without the separator; not with
-                          --batch) or json (a JSON array of those tags)
+                          --batch) or json (a JSON array of those tags); csv
+                          with --list
   -u, --unique            drop repeated tags, keeping the first of each
   -m, --max-chars=N       keep whole tags, in order, while the text fits in N
                           characters (UTF-16 code units); report the rest
@@ -160,9 +173,14 @@ Examples:
 
   One result a line for a file of titles:
     lumora-tags --batch=titles.txt --category software > tags.txt
+
+  The built-in list as a keyword file to edit in a spreadsheet, then the
+  tags of its cooking category:
+    lumora-tags --list --format=csv > keywords.csv
+    lumora-tags --keywords=keywords.csv --category=cooking -t "My post"
 )";
 
-enum class Format { Text, Lines, Json };
+enum class Format { Text, Lines, Json, Csv };
 enum class Letters { BuiltIn, Persian };
 enum class Action { Generate, List, Help, Version, Values };
 
@@ -172,6 +190,11 @@ struct Options {
   bool titleGiven = false;
   std::u16string separator = u",";
   std::set<int> rows;
+  std::vector<std::string> categoryNames;  // as typed, found once the list is known
+  bool all = false;
+  std::string keywordsFile;  // empty: the built-in list
+  std::shared_ptr<const KeywordList> keywords;
+  const Catalogue* catalogue = &Catalogue::BuiltIn();
   Format format = Format::Text;
   Letters letters = Letters::BuiltIn;
   Destination target = Destination::Plain;
@@ -212,11 +235,32 @@ void AddCategories(Options& options, std::string_view list) {
   for (;;) {
     const std::size_t comma = list.find(',', start);
     const std::string_view name = list.substr(start, comma - start);
-    const std::optional<int> row = FindCategory(Decode(name, "a category"));
+    const std::optional<int> row = options.catalogue->Find(Decode(name, "a category"));
     if (!row) throw UsageError{"unknown category '" + Shown(name) + "'"};
     options.rows.insert(*row);
     if (comma == std::string_view::npos) return;
     start = comma + 1;
+  }
+}
+
+// The keyword file's list in place of the built-in one, then the categories
+// named in it. A Windows-1256 file is said so: a user who saved it as
+// something else would otherwise see wrong letters and not know why.
+void ChooseCatalogue(Options& options, Output& err) {
+  if (!options.keywordsFile.empty()) {
+    const std::string shownName = "'" + Shown(options.keywordsFile) + "'";
+    KeywordFileRead read = ReadKeywordFile(
+        ReadFileStart(options.keywordsFile, shownName, kLongestKeywordFile));
+    if (!read.list) throw UsageError{shownName + ": " + ProblemText(read.problem)};
+    if (read.list->encoding() == KeywordFileEncoding::Windows1256) {
+      err.Write("lumora-tags: " + shownName + " read as Windows-1256\n");
+    }
+    options.keywords = std::move(read.list);
+    options.catalogue = &options.keywords->catalogue();
+  }
+  for (const std::string& list : options.categoryNames) AddCategories(options, list);
+  if (options.all) {
+    for (int index = 0; index < options.catalogue->size(); ++index) options.rows.insert(index);
   }
 }
 
@@ -230,6 +274,7 @@ constexpr Word kWords[] = {
     {"format", "text", static_cast<int>(Format::Text)},
     {"format", "lines", static_cast<int>(Format::Lines)},
     {"format", "json", static_cast<int>(Format::Json)},
+    {"format", "csv", static_cast<int>(Format::Csv)},
     {"letters", "builtin", static_cast<int>(Letters::BuiltIn)},
     {"letters", "persian", static_cast<int>(Letters::Persian)},
     {"for", kDestinationNames[0], static_cast<int>(Destination::Plain)},
@@ -267,7 +312,7 @@ std::string WordsOf(std::string_view option) {
 }
 
 // The options, once: getopt_long's table and its short letters.
-constexpr char kShortOptions[] = ":t:s:c:alb::f:um:hV";
+constexpr char kShortOptions[] = ":t:s:c:ak:lb::f:um:hV";
 constexpr int kLettersOption = 256;  // long forms only
 constexpr int kForOption = 257;
 constexpr int kWordPressOption = 258;
@@ -283,6 +328,7 @@ const option kLongOptions[] = {
     {"separator", required_argument, nullptr, 's'},
     {"category", required_argument, nullptr, 'c'},
     {"all", no_argument, nullptr, 'a'},
+    {"keywords", required_argument, nullptr, 'k'},
     {"list", no_argument, nullptr, 'l'},
     {"batch", optional_argument, nullptr, 'b'},
     {"format", required_argument, nullptr, 'f'},
@@ -346,10 +392,14 @@ void Apply(Options& o, int option, std::string_view value) {
       o.separatorGiven = true;
       break;
     case 'c':
-      AddCategories(o, value);
+      o.categoryNames.emplace_back(value);
       break;
     case 'a':
-      for (int index = 0; index < kCategoryCount; ++index) o.rows.insert(index);
+      o.all = true;
+      break;
+    case 'k':
+      if (value.empty()) throw UsageError{"--keywords takes a file name"};
+      o.keywordsFile = value;
       break;
     case 'l':
       o.action = Action::List;
@@ -501,6 +551,10 @@ Options Parse(const std::vector<std::string>& args) {
                      " writes its own separator: leave out --separator"};
   }
   if (options.publish) CheckPublishing(options);
+  const bool listFormat = options.format == Format::Text || options.format == Format::Csv;
+  if (options.action == Action::List ? !listFormat : options.format == Format::Csv) {
+    throw UsageError{"--list writes text or csv, and csv is for --list alone"};
+  }
   if (options.batch && options.format == Format::Lines) {
     throw UsageError{"--batch writes one line per title: use --format text or json"};
   }
@@ -540,6 +594,7 @@ class Writer {
 // The request the options make, less the title.
 TagRequest RequestOf(const Options& options) {
   TagRequest request;
+  request.catalogue = options.catalogue;
   request.separator = options.separator;
   request.rows.assign(options.rows.begin(), options.rows.end());
   request.persianLetters = options.letters == Letters::Persian;
@@ -660,21 +715,29 @@ int RunPublish(const Options& options, const HttpMaker& makeHttp, const StopWatc
   return Publish(publishing, title, command.pipeline(), *http, out, err);
 }
 
-void List(Output& out) {
+void List(const Options& options, Output& out) {
+  const Catalogue& catalogue = *options.catalogue;
+  if (options.format == Format::Csv) {
+    out.Write(KeywordFileText(catalogue));
+    return;
+  }
   std::string list;
-  for (int index = 0; index < kCategoryCount; ++index) {
-    const auto keywords = KeywordTemplate(index);
-    list += std::to_string(index) + '\t' +
-            std::to_string(keywords ? KeptItems(*keywords).size() : 0) + '\t' +
-            std::string(EnglishName(index)) + '\t';
-    AppendUtf8(list, DisplayText(index));
+  for (int index = 0; index < catalogue.size(); ++index) {
+    std::size_t tags = 0;
+    catalogue.ForEachKeyword(index, [&](std::u16string_view) { ++tags; });
+    list += std::to_string(index) + '\t' + std::to_string(tags) + '\t' +
+            std::string(catalogue.row(index).english) + '\t';
+    AppendUtf8(list, catalogue.row(index).display);
     list += '\n';
   }
   out.Write(list);
 }
 
-int Act(const Options& options, const HttpMaker& makeHttp, const StopWatch& watchStop, Input& in,
+int Act(Options options, const HttpMaker& makeHttp, const StopWatch& watchStop, Input& in,
         Output& out, Output& err) {
+  if (options.action == Action::List || options.action == Action::Generate) {
+    ChooseCatalogue(options, err);
+  }
   switch (options.action) {
     case Action::Help:
       out.Write(kUsage);
@@ -690,7 +753,7 @@ int Act(const Options& options, const HttpMaker& makeHttp, const StopWatch& watc
       out.Write(WordsOf(options.valuesOf));
       return kExitOk;
     case Action::List:
-      List(out);
+      List(options, out);
       return kExitOk;
     case Action::Generate:
       break;

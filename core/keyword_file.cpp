@@ -154,6 +154,15 @@ bool HoldsPercentWord(std::u16string_view text) {
   return false;
 }
 
+// A text in quotes, for a message. Built by appending: GCC 12 warns wrongly
+// of overlap in "'" + text.
+std::string Quoted(std::u16string_view text) {
+  std::string quoted(1, '\'');
+  AppendUtf8(quoted, text);
+  quoted += '\'';
+  return quoted;
+}
+
 bool IsPrintableAscii(std::u16string_view text) {
   for (const char16_t unit : text) {
     if (unit < 0x20 || unit > 0x7E) return false;
@@ -186,6 +195,9 @@ struct KeywordFileReader {
   };
   std::vector<Category> categories;
   std::unordered_map<std::u16string, std::size_t> byFoldedName;
+  // Names as written, for rows that repeat one (most rows): views of the
+  // file's text, which does not move.
+  std::unordered_map<std::u16string_view, std::size_t> byName;
   std::unordered_map<std::u16string, std::size_t> byEnglish;  // lower-case
   std::size_t keywordCount = 0;
 
@@ -313,14 +325,18 @@ struct KeywordFileReader {
       if (IsControl(unit)) return Fail(column, "a keyword holds a line break or a control character");
     }
     const std::size_t first = keyword.find(kTitlePlaceholder);
-    std::u16string rest(keyword);
-    if (first != std::u16string_view::npos) rest.erase(first, kTitlePlaceholder.size());
-    if (rest.find(kTitlePlaceholder) != std::u16string::npos) {
+    const std::size_t end = first == std::u16string_view::npos ? 0 : first + kTitlePlaceholder.size();
+    if (first != std::u16string_view::npos &&
+        keyword.find(kTitlePlaceholder, end) != std::u16string_view::npos) {
       return Fail(column, "{title} twice in one keyword");
     }
-    if (rest.find_first_of(u"{}") != std::u16string::npos || HoldsPercentWord(rest)) {
-      return Fail(column, "an unknown placeholder in '" + EncodeUtf8(keyword) +
-                              "': only {title} is one");
+    bool unknown = HoldsPercentWord(keyword);
+    for (std::size_t i = keyword.find_first_of(u"{}"); i != std::u16string_view::npos && !unknown;
+         i = keyword.find_first_of(u"{}", i + 1)) {
+      unknown = first == std::u16string_view::npos || i < first || i >= end;
+    }
+    if (unknown) {
+      return Fail(column, "an unknown placeholder in " + Quoted(keyword) + ": only {title} is one");
     }
     return true;
   }
@@ -357,20 +373,36 @@ struct KeywordFileReader {
     const std::u16string lower = lowered(english);
     if (category.hasEnglish) {
       if (lowered(category.english) == lower) return true;
-      return Fail(column, "a second English name for '" + EncodeUtf8(View(category.name)) + "'");
+      return Fail(column, "a second English name for " + Quoted(View(category.name)));
     }
     const std::size_t index = static_cast<std::size_t>(&category - categories.data());
     if (!byEnglish.emplace(lower, index).second) {
-      return Fail(column, "two categories named '" + EncodeUtf8(english) + "'");
+      return Fail(column, "two categories named " + Quoted(english));
     }
     category.english = english;
     category.hasEnglish = true;
     return true;
   }
 
+  // A data row's keyword and English name, for its category.
+  bool AddRow(Category& category, const std::vector<Cell>& cells,
+              const std::array<std::size_t, kColumns>& columns) {
+    const Cell keyword = cells[columns[kKeyword]];
+    if (!CheckKeyword(View(keyword), columns[kKeyword] + 1)) return false;
+    if (columns[kEnglish] < cells.size() &&
+        !CheckEnglish(category, View(cells[columns[kEnglish]]), columns[kEnglish] + 1)) {
+      return false;
+    }
+    if (keyword.length == 0) return true;  // no tag, as an empty template item
+    if (++keywordCount > kMostKeywords) {
+      return Fail(0, "more than " + std::to_string(kMostKeywords) + " keywords");
+    }
+    category.keywords.push_back(keyword);
+    return true;
+  }
+
   bool ReadRows(const std::array<std::size_t, kColumns>& columns) {
     std::vector<Cell> cells;
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     while (NextRecord(cells)) {
       const bool blank = std::all_of(cells.begin(), cells.end(),
                                      [](const Cell& cell) { return cell.length == 0; });
@@ -384,6 +416,11 @@ struct KeywordFileReader {
       }
       const Cell nameCell = cells[columns[kCategory]];
       const std::u16string_view name = View(nameCell);
+      const auto known = nameCell.own ? byName.end() : byName.find(name);
+      if (known != byName.end()) {
+        if (!AddRow(categories[known->second], cells, columns)) return false;
+        continue;
+      }
       if (!CheckName(name, columns[kCategory] + 1)) return false;
       const auto [found, added] = byFoldedName.emplace(FoldedName(name), categories.size());
       if (added) {
@@ -393,23 +430,12 @@ struct KeywordFileReader {
         categories.push_back({{}, nameCell, {}, false});
       } else if (View(categories[found->second].name) != name) {
         return Fail(columns[kCategory] + 1,
-                    "'" + EncodeUtf8(name) + "' and '" +
-                        EncodeUtf8(View(categories[found->second].name)) +
-                        "' differ only in yeh, kaf or a zero-width non-joiner, and -c could not "
+                    Quoted(name) + " and " + Quoted(View(categories[found->second].name)) +
+                        " differ only in yeh, kaf or a zero-width non-joiner, and -c could not "
                         "tell them apart");
       }
-      Category& category = categories[found->second];
-      const Cell keyword = cells[columns[kKeyword]];
-      if (!CheckKeyword(View(keyword), columns[kKeyword] + 1)) return false;
-      if (columns[kEnglish] != kNone && cells.size() > columns[kEnglish] &&
-          !CheckEnglish(category, View(cells[columns[kEnglish]]), columns[kEnglish] + 1)) {
-        return false;
-      }
-      if (keyword.length == 0) continue;  // no tag, as an empty template item
-      if (++keywordCount > kMostKeywords) {
-        return Fail(0, "more than " + std::to_string(kMostKeywords) + " keywords");
-      }
-      category.keywords.push_back(keyword);
+      if (!nameCell.own) byName.emplace(name, found->second);
+      if (!AddRow(categories[found->second], cells, columns)) return false;
     }
     if (!problem.message.empty()) return false;
     if (categories.empty()) {

@@ -5,7 +5,7 @@
 namespace lumora {
 
 std::span<const NamedText> NamedTexts() {
-  static constexpr std::array<NamedText, 31> kTexts{{
+  static constexpr std::array<NamedText, 34> kTexts{{
       {"application-title", kApplicationTitle},
       {"details-frame", kDetailsFrameText},
       {"initial-separator", kInitialSeparator},
@@ -37,6 +37,9 @@ std::span<const NamedText> NamedTexts() {
       {"for-wordpress", kForWordPressText},
       {"for-hashtags", kForHashtagsText},
       {"for-youtube", kForYouTubeText},
+      {"keywords-load", kKeywordsLoadText},
+      {"keywords-builtin", kKeywordsBuiltInText},
+      {"keywords-save", kKeywordsSaveText},
   }};
   return kTexts;
 }

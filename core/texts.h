@@ -56,6 +56,10 @@ inline constexpr char16_t kOutputLabelText[] = u"تگ ها";
 inline constexpr char16_t kCopyButtonText[] = u"کپی";
 inline constexpr char16_t kCopiedText[] = u"کپی شد";
 inline constexpr char16_t kPersianLettersText[] = u"حروف فارسی (ی و ک)";
+// The page's keyword list buttons.
+inline constexpr char16_t kKeywordsLoadText[] = u"بارگذاری فهرست کلیدواژه";
+inline constexpr char16_t kKeywordsBuiltInText[] = u"فهرست خود لومورا";
+inline constexpr char16_t kKeywordsSaveText[] = u"ذخیره فهرست";
 // The destinations the page offers, by the name the pipeline gives them.
 inline constexpr char16_t kDestinationLabelText[] = u"مقصد";
 inline constexpr char16_t kForPlainText[] = u"متن ساده";

@@ -1,4 +1,4 @@
-# Builds the fuzz target with clang and runs it for a while; a crash or a
+# Builds the fuzz targets with clang and runs each for a while; a crash or a
 # failed check fails the run.
 #   cmake -DSOURCE=... -DBUILD=... -DSECONDS=30 -P run.cmake
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -DCMAKE_CXX_COMPILER=clang++
@@ -9,11 +9,14 @@ endif()
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the fuzz target did not build")
 endif()
-execute_process(COMMAND ${BUILD}/fuzz_tags -max_total_time=${SECONDS} -max_len=600
-                        -print_final_stats=1
-                RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
-string(REGEX MATCH "Done [0-9]+ runs" runs "${log}")
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${log}")
-endif()
-message(STATUS "${runs}, no failure")
+set(fuzz_keywords_options -dict=${SOURCE}/keywords.dict)
+foreach(target fuzz_tags fuzz_keywords)
+  execute_process(COMMAND ${BUILD}/${target} -max_total_time=${SECONDS} -max_len=600
+                          -print_final_stats=1 ${${target}_options}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  string(REGEX MATCH "Done [0-9]+ runs" runs "${log}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${target}: ${log}")
+  endif()
+  message(STATUS "${target}: ${runs}, no failure")
+endforeach()

@@ -37,6 +37,10 @@ echo "== lumora-tags in batch mode, against copying the bytes it writes"
 cmake --build build/bench-linux -j"$jobs" --target lumora-tags >/dev/null
 python3 bench/batch_bench.py build/bench-linux/lumora-tags tests/wordpress/titles.txt
 
+echo "== keyword lists: reading one against reading its bytes, batch speed with one"
+cmake --build build/bench-linux -j"$jobs" --target keywords_bench >/dev/null
+python3 bench/keywords_bench.py build/bench-linux/lumora-tags build/bench-linux/bench/keywords_bench
+
 echo "== WordPress: the tags the profile keeps, both texts posted into a real site, publishing"
 build/bench-linux/bench/wordpress_bench tests/wordpress/titles.txt
 site=$LUMORA_ROOT/build/bench-wordpress

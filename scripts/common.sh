@@ -48,6 +48,9 @@ lumora_need_wordpress_config() {
   $sudo install -m 644 "$config" /etc/wordpress/config-lumora-test.php
 }
 
+# A real spreadsheet, headless, to save the keyword files users send.
+LUMORA_SPREADSHEET_PACKAGES=(libreoffice-calc-nogui)
+
 # Wine on a virtual display; the fonts that stand in for Windows' own
 # (scripts/wine/prefix.reg), and DejaVu for Wine's own dialogs.
 LUMORA_WINE_PACKAGES=(wine64 xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-farsiweb

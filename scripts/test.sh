@@ -9,7 +9,7 @@ cd "$LUMORA_ROOT"
 
 lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" \
   clang libclang-rt-14-dev clang-tidy cppcheck "${LUMORA_DEB_PACKAGES[@]}" \
-  "${LUMORA_WEB_PACKAGES[@]}" "${LUMORA_WORDPRESS_PACKAGES[@]}" \
+  "${LUMORA_WEB_PACKAGES[@]}" "${LUMORA_WORDPRESS_PACKAGES[@]}" "${LUMORA_SPREADSHEET_PACKAGES[@]}" \
   fonts-noto-core  # the window tests show the chosen fonts hold with Noto's installed too
 lumora_need_node
 lumora_need_wordpress_config

@@ -1,6 +1,7 @@
 # bash completion for lumora-tags: options, the words of --format,
-# --letters, --for and --post, and categories by English name or index, each
-# asked of the program itself (--help, --values, --list).
+# --letters, --for and --post, and categories by English name or index (of
+# the --keywords file when the line has one), each asked of the program
+# itself (--help, --values, --list).
 
 _lumora_tags() {
   local cur prev words cword split
@@ -14,8 +15,16 @@ _lumora_tags() {
         done=${cur%,*},
         part=${cur##*,}
       fi
+      # bash splits "--keywords=FILE" into three words.
+      local keywords=() i
+      for ((i = 1; i < cword; i++)); do
+        if [[ ${words[i]} == -k || ${words[i]} == --keywords ]]; then
+          [[ ${words[i + 1]} == = ]] && ((i++))
+          keywords=(--keywords="${words[i + 1]}")
+        fi
+      done
       local names
-      names=$("$1" --list 2>/dev/null | awk -F '\t' '{ print $1; print $3 }')
+      names=$("$1" "${keywords[@]}" --list 2>/dev/null | awk -F '\t' '{ print $1; print $3 }')
       COMPREPLY=($(compgen -P "$done" -W "$names" -- "$part"))
       compopt -o nospace
       return
@@ -26,7 +35,7 @@ _lumora_tags() {
       COMPREPLY=($(compgen -W "$("$1" --values="$option" 2>/dev/null)" -- "$cur"))
       return
       ;;
-    -b | --batch | --password-file)
+    -b | --batch | --password-file | -k | --keywords)
       _filedir
       return
       ;;

@@ -70,8 +70,8 @@ complete_words() {
     _ "$scratch/root/usr/share/bash-completion/completions/lumora-tags" "$@"
 }
 check "completes options" "--letters= --list " "$(complete_words lumora-tags --l)"
-check "completes --format values" "json lines text " "$(complete_words lumora-tags -t x --format '')"
-check "completes -f values" "json lines text " "$(complete_words lumora-tags -t x -f '')"
+check "completes --format values" "csv json lines text " "$(complete_words lumora-tags -t x --format '')"
+check "completes -f values" "csv json lines text " "$(complete_words lumora-tags -t x -f '')"
 check "completes --letters values" "persian " "$(complete_words lumora-tags --letters p)"
 check "completes --for values" "hashtags plain wordpress youtube " "$(complete_words lumora-tags -a --for '')"
 check "completes options with max" "--max-chars= --max-tags= " "$(complete_words lumora-tags --max)"
@@ -81,6 +81,10 @@ check "completes English names" "mobile-apps mobile-games mobile-themes " \
 check "completes indexes" "2 20 " "$(complete_words lumora-tags --category 2)"
 check "completes after a comma" "films,shop films,sms films,software films,songs films,sport " \
   "$(complete_words lumora-tags -c films,s)"
+printf 'category,keyword,english\nآشپزی,طرز تهیه,cooking\nکتاب,کتاب,books\n' >"$scratch/k.csv"
+check "completes a keyword file's names" "cooking " \
+  "$(complete_words lumora-tags --keywords = "$scratch/k.csv" -c c)"
+check "completes a keyword file's indexes" "0 1 books cooking " "$(complete_words lumora-tags -k "$scratch/k.csv" -c '')"
 
 if command -v lintian >/dev/null; then
   report=$(lintian --fail-on error "$deb" 2>&1)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -274,7 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"PublishHashtags",
                 {"--wordpress=https://example.com", "--user=u", "--post=3", "-a", "--for=hashtags"},
                 "",
-                "leave out --for"}),
+                "leave out --for"},
+        Refused{"CsvWithoutList", {"-t", "t", "-c", "1", "-f", "csv"}, "", "csv is for --list"},
+        Refused{"ListAsJson", {"--list", "-f", "json"}, "", "--list writes text or csv"},
+        Refused{"MissingKeywordFile", {"-t", "t", "-a", "-k", "/nonexistent/k.csv"}, "",
+                "cannot read '/nonexistent/k.csv'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Information, HelpVersionAndList) {
@@ -299,8 +304,78 @@ TEST(Information, HelpVersionAndList) {
   EXPECT_FALSE(std::getline(list, line));
   // The words that options take, as the completion asks them.
   EXPECT_EQ(Tool({"--values=for"}).out, "plain\nwordpress\nhashtags\nyoutube\n");
-  EXPECT_EQ(Tool({"--values=format"}).out, "text\nlines\njson\n");
+  EXPECT_EQ(Tool({"--values=format"}).out, "text\nlines\njson\ncsv\n");
   EXPECT_EQ(Tool({"--values=post"}).out, "untagged\nall\n");
+}
+
+std::string WrittenFile(const std::string& name, const std::string& bytes) {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+TEST(Keywords, AFileReplacesTheBuiltInListInEveryMode) {
+  const std::string file = WrittenFile("keywords.csv",
+                                       "category,keyword,english\n"
+                                       "بازی,دانلود بازی,games\n"
+                                       "آشپزی,طرز تهیه {title} خانگی,cooking\n"
+                                       "آشپزی,دستور پخت,\n"
+                                       "----فروشگاه----,,\n");
+  const std::string k = "--keywords=" + file;
+  EXPECT_EQ(Tool({k, "--list"}).out,
+            "0\t1\tgames\tبازی\n1\t2\tcooking\tآشپزی\n2\t0\t\t----فروشگاه----\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string input, out;
+  } kRuns[] = {
+      {{k, "-c", "cooking", "-t", "کیک"}, "", "طرز تهیه کیک خانگی,دستور پخت کیک,\n"},
+      {{"-k", file, "-c", "1", "-t", "کیک", "-f", "lines"}, "", "طرز تهیه کیک خانگی\nدستور پخت کیک\n"},
+      {{k, "-c", "آشپزي,بازي", "-t", "کیک", "--for=hashtags"}, "",  // either yeh
+       "#دانلود_بازی_کیک #طرز_تهیه_کیک_خانگی #دستور_پخت_کیک\n"},
+      {{k, "-a", "-t", "کیک", "--for=youtube", "--max-tags=2"}, "",
+       "دانلود بازی کیک,طرز تهیه کیک خانگی\n"},
+      {{k, "-b", "-c", "cooking", "-f", "json"}, "کیک\nنان\n",
+       "[\"طرز تهیه کیک خانگی\",\"دستور پخت کیک\"]\n[\"طرز تهیه نان خانگی\",\"دستور پخت نان\"]\n"},
+  };
+  for (const auto& run : kRuns) {
+    const ToolRun result = Tool(run.args, run.input);
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_EQ(result.out, run.out);
+  }
+  // The built-in names mean nothing with a file of one's own.
+  EXPECT_EQ(Tool({k, "-c", "films", "-t", "x"}).status, kExitUsage);
+
+  // A problem names the file, its row and column, and nothing is written.
+  const std::string bad = WrittenFile("bad.csv", "category,keyword\nبازی,دانلود {titel}\n");
+  const ToolRun refused = Tool({"-k", bad, "-a", "-t", "x"});
+  EXPECT_EQ(refused.status, kExitUsage);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("'" + bad + "': row 2, column 2: an unknown placeholder"),
+            std::string::npos)
+      << refused.err;
+
+  // A Persian Windows' plain CSV is read, and said to be.
+  const std::string windows = WrittenFile(
+      "windows.csv", "category,keyword\r\n\xC8\xC7\xD2\xED,\xCF\xC7\xE4\xE1\xE6\xCF\r\n");
+  const ToolRun read = Tool({"-k", windows, "-a", "-t", "x"});
+  EXPECT_EQ(read.out, "دانلود x,\n");
+  EXPECT_EQ(read.err, "lumora-tags: '" + windows + "' read as Windows-1256\n");
+}
+
+TEST(Keywords, TheBuiltInListWrittenOutGivesTheSameTagsReadBack) {
+  const ToolRun written = Tool({"--list", "--format=csv"});
+  ASSERT_EQ(written.status, kExitOk);
+  const std::string k = "--keywords=" + WrittenFile("builtin.csv", written.out);
+  EXPECT_EQ(Tool({k, "--list", "--format=csv"}).out, written.out);
+  EXPECT_EQ(Tool({k, "--list"}).out, Tool({"--list"}).out);
+  for (const char* destination : {"--for=plain", "--for=wordpress", "--for=hashtags", "--for=youtube"}) {
+    for (const char* format : {"-ftext", "-fjson"}) {
+      const std::vector<std::string> args{"-a", "-t", "بازی  GTA, V", destination, format};
+      std::vector<std::string> withFile = args;
+      withFile.push_back(k);
+      EXPECT_EQ(Tool(withFile).out, Tool(args).out) << destination << format;
+    }
+  }
 }
 
 TEST(Formats, LinesGiveOneTagEachAndJsonAnEscapedArray) {
