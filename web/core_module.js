@@ -88,9 +88,31 @@ function lumoraCore() {
   core.tagsAfterAdding = (own, lumoras) => {
     const { exports } = core.instance;
     const count = own.length + lumoras.length;
-    new Float64Array(memory(), exports.tagIdBuffer(count), count).set([...own, ...lumoras]);
+    const at = exports.tagIdBuffer(count);
+    new Float64Array(memory(), at, count).set([...own, ...lumoras]);
     const length = exports.tagsAfterAdding(lumoras.length);
     return Array.from(new Float64Array(memory(), exports.tagsAfter(), length));
+  };
+  // A keyword file's bytes read as the list in use: { problem } naming row
+  // and column when it has one (the list in use stays), else the encoding
+  // it was read in.
+  core.readKeywords = (bytes) => {
+    const { exports } = core.instance;
+    // The call first: making room may grow the memory, which detaches its
+    // old buffer.
+    const at = exports.keywordFileBuffer(bytes.length);
+    new Uint8Array(memory(), at, bytes.length).set(bytes);
+    if (exports.readKeywords()) {
+      return { problem: core.text(exports.keywordProblem(), exports.sentenceLength()) };
+    }
+    return { problem: null, encoding: ["utf-8", "utf-16", "windows-1256"][exports.keywordsEncoding()] };
+  };
+  core.useBuiltInKeywords = () => core.instance.exports.useBuiltInKeywords();
+  // The list in use as a keyword file's bytes (UTF-8).
+  core.keywordFile = () => {
+    const { exports } = core.instance;
+    const at = exports.writeKeywordFile();
+    return new Uint8Array(memory(), at, exports.keywordFileLength()).slice();
   };
   core.rows = () => {
     const { exports } = core.instance;

@@ -18,7 +18,7 @@
   let texts = {};                // the core's texts by name
 
   // --- the category list: simple multiple selection, no ranges ----------
-  let options = [];  // the 21 rows, once made
+  let options = [];  // the rows of the list in use, once made
   const isRowSelected = (row) => row.getAttribute("aria-selected") === "true";
   const setSelected = (row, on) => row.setAttribute("aria-selected", on ? "true" : "false");
   const toggle = (row) => setSelected(row, !isRowSelected(row));
@@ -104,9 +104,7 @@
       destination: destination.value,
     });
     if (result.failed) {
-      $("message-text").textContent = result.failed.message;
-      $("message-icon").hidden = !result.failed.exclamation;
-      message.showModal();
+      showMessage(result.failed.message, result.failed.exclamation);
       focus(focusOf[result.failed.focus]);
       return;
     }
@@ -151,7 +149,8 @@
 
   // Tab goes round the controls in the window's order, then the page's own.
   const tabOrder = () => [separator, title, output, $("add"), list, all, $("about"), $("help"),
-                          $("copy"), persianLetters, destination];
+                          $("copy"), persianLetters, destination, $("keywords-load"),
+                          $("keywords-builtin"), $("keywords-save")].filter((c) => !c.disabled);
   document.addEventListener("keydown", (event) => {
     if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
     const order = tabOrder();
@@ -171,6 +170,81 @@
     $("copied").textContent = texts.copied;
     setTimeout(() => ($("copied").textContent = ""), 3000);
   });
+  // --- keyword lists of the user's own: read by the core, kept on this
+  // device (local storage) until the built-in list is chosen again ---
+  const savedKeywords = "lumora-keywords";
+  function showMessage(text, exclamation) {
+    $("message-text").textContent = text;
+    $("message-icon").hidden = !exclamation;
+    message.showModal();
+  }
+  function showRows() {
+    list.replaceChildren();
+    const fragment = document.createDocumentFragment();
+    module.rows().forEach((name, row) => {
+      const option = document.createElement("div");
+      option.id = `category-${row}`;
+      option.setAttribute("role", "option");
+      setSelected(option, false);
+      option.textContent = name;
+      fragment.append(option);
+    });
+    list.append(fragment);
+    options = [...list.children];
+    all.checked = false;
+    moveCurrent(0);
+  }
+  // A file's bytes as the list in use; a problem leaves the list as it was.
+  function useKeywords(bytes, name) {
+    const read = module.readKeywords(bytes);
+    if (read.problem) {
+      showMessage(`${name}: ${read.problem}`, true);
+      return;
+    }
+    try {
+      // Kept as the core writes the list (UTF-8), whatever the file was.
+      localStorage.setItem(savedKeywords, new TextDecoder().decode(module.keywordFile()));
+    } catch {
+      // Too large for this browser's storage: in use until the page closes.
+    }
+    $("keywords-builtin").disabled = false;
+    showRows();
+  }
+  const keywordsFile = $("keywords-file");
+  $("keywords-load").addEventListener("click", () => keywordsFile.click());
+  keywordsFile.addEventListener("change", async () => {
+    const [file] = keywordsFile.files;
+    keywordsFile.value = "";  // the same file again is a new choice
+    if (file) useKeywords(new Uint8Array(await file.arrayBuffer()), file.name);
+  });
+  document.addEventListener("dragover", (event) => {
+    if (!event.dataTransfer.types.includes("Files")) return;
+    event.preventDefault();
+    document.body.classList.add("dropping");
+  });
+  document.addEventListener("dragleave", () => document.body.classList.remove("dropping"));
+  document.addEventListener("drop", async (event) => {
+    document.body.classList.remove("dropping");
+    const [file] = event.dataTransfer.files;
+    if (!file) return;
+    event.preventDefault();
+    useKeywords(new Uint8Array(await file.arrayBuffer()), file.name);
+  });
+  $("keywords-builtin").addEventListener("click", () => {
+    module.useBuiltInKeywords();
+    localStorage.removeItem(savedKeywords);
+    $("keywords-builtin").disabled = true;
+    showRows();
+    $("keywords-load").focus();
+  });
+  $("keywords-save").addEventListener("click", () => {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([module.keywordFile()], { type: "text/csv" }));
+    link.download = "lumora-keywords.csv";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  });
+
   $("about").addEventListener("click", () => $("about-dialog").showModal());
   $("help").addEventListener("click", () => $("help-dialog").showModal());
 
@@ -196,18 +270,15 @@
   lastAdd = "";
   showCount("");
   separator.value = separatorBefore = texts["initial-separator"];
-  const fragment = document.createDocumentFragment();
-  module.rows().forEach((name, row) => {
-    const option = document.createElement("div");
-    option.id = `category-${row}`;
-    option.setAttribute("role", "option");
-    setSelected(option, false);
-    option.textContent = name;
-    fragment.append(option);
-  });
-  list.append(fragment);
-  options = [...list.children];
-  moveCurrent(0);
+  const saved = localStorage.getItem(savedKeywords);
+  if (saved !== null) {
+    if (module.readKeywords(new TextEncoder().encode(saved)).problem) {
+      localStorage.removeItem(savedKeywords);
+    } else {
+      $("keywords-builtin").disabled = false;
+    }
+  }
+  showRows();
   separator.focus();
   separator.select();
   document.documentElement.dataset.ready = "true";

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/keyword_file.h"
 #include "core/pipeline.h"
+#include "core/utf8.h"
 #include "core/texts.h"
 #include "core/wordpress_tags.h"
 
@@ -31,6 +33,11 @@ std::u16string sentence;
 // after adding. Ids are whole numbers a double holds exactly.
 std::vector<double> tagIds;
 std::vector<double> tagsAfter;
+// The list in use: the built-in one, or a keyword list a script gave; and
+// a keyword file's bytes, as a script writes them or as the list is saved.
+std::unique_ptr<const lumora::KeywordList> keywords;
+const lumora::Catalogue* catalogue = &lumora::Catalogue::BuiltIn();
+std::string fileBytes;
 
 #ifdef LUMORA_PANEL
 // The WordPress panel writes for WordPress alone: its module links no other
@@ -66,6 +73,7 @@ PAGE_EXPORT("chooseRow") void ChooseRow(int row) { rows.push_back(row); }
 // is then cleared. Gives 1 when a check failed, else 0.
 PAGE_EXPORT("run") int Run(int persianLetters, int destination) {
   lumora::TagRequest request;
+  request.catalogue = catalogue;
   request.separator = separator;
   request.rows = std::move(rows);
   rows.clear();
@@ -157,14 +165,53 @@ PAGE_EXPORT("destinationNameLength") int DestinationNameLength(int i) {
   return static_cast<int>(lumora::kDestinationNames[static_cast<std::size_t>(i)].size());
 }
 
-PAGE_EXPORT("categoryCount") int CategoryCount() { return lumora::kCategoryCount; }
+// The rows of the list in use.
+PAGE_EXPORT("categoryCount") int CategoryCount() { return catalogue->size(); }
 
 PAGE_EXPORT("displayText") const char16_t* DisplayText(int row) {
-  return lumora::DisplayText(row).data();
+  return catalogue->row(row).display.data();
 }
 
 PAGE_EXPORT("displayTextLength") int DisplayTextLength(int row) {
-  return static_cast<int>(lumora::DisplayText(row).size());
+  return static_cast<int>(catalogue->row(row).display.size());
+}
+
+// A keyword file: room for its bytes, which the script writes, then read.
+// Gives 0 when it was read and its list is now in use, 1 when it has a
+// problem (then the sentence, naming row and column; the list in use stays).
+PAGE_EXPORT("keywordFileBuffer") char* KeywordFileBuffer(int length) {
+  fileBytes.assign(static_cast<std::size_t>(length), '\0');
+  return fileBytes.data();
+}
+PAGE_EXPORT("readKeywords") int ReadKeywords() {
+  lumora::KeywordFileRead read = lumora::ReadKeywordFile(fileBytes);
+  fileBytes.clear();
+  if (!read.list) {
+    sentence = lumora::DecodeUtf8(lumora::ProblemText(read.problem)).value_or(u"");
+    return 1;
+  }
+  pipeline.reset();  // it points into the list it ran on
+  keywords = std::move(read.list);
+  catalogue = &keywords->catalogue();
+  return 0;
+}
+PAGE_EXPORT("keywordProblem") const char16_t* KeywordProblem() { return sentence.data(); }
+// How the list in use was read: 0 UTF-8, 1 UTF-16, 2 Windows-1256.
+PAGE_EXPORT("keywordsEncoding") int KeywordsEncoding() {
+  return keywords ? static_cast<int>(keywords->encoding()) : 0;
+}
+PAGE_EXPORT("useBuiltInKeywords") void UseBuiltInKeywords() {
+  pipeline.reset();
+  catalogue = &lumora::Catalogue::BuiltIn();
+  keywords.reset();
+}
+// The list in use as a keyword file (UTF-8).
+PAGE_EXPORT("writeKeywordFile") const char* WriteKeywordFile() {
+  fileBytes = lumora::KeywordFileText(*catalogue);
+  return fileBytes.data();
+}
+PAGE_EXPORT("keywordFileLength") int KeywordFileLength() {
+  return static_cast<int>(fileBytes.size());
 }
 
 // The built-in texts, which the page places by name.

@@ -6,8 +6,9 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { createRequire } from "node:module";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { dirname, resolve } from "node:path";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
 import { latinDigits, launch, openPage, pagePath, pageUrl, root } from "./browser.mjs";
 
 const tool = resolve(process.env.LUMORA_TAGS ?? `${root}/build/linux/lumora-tags`);
@@ -229,8 +230,9 @@ describe("keys", () => {
 
   test("Tab goes round in the window's order, then the page's own controls", async () => {
     const { page, context } = await openPage(browser);
+    // Going back to the built-in list is off while it is in use.
     const order = ["separator", "title", "output", "add", "categories", "all", "about", "help",
-                   "copy", "persian-letters", "destination"];
+                   "copy", "persian-letters", "destination", "keywords-load", "keywords-save"];
     await page.focus("#separator");
     const forward = [await focusedId(page)];
     for (let i = 0; i < order.length; ++i) {
@@ -293,6 +295,97 @@ describe("hostile input", () => {
     assert.equal(text, lumoraTags(title, ",", [0]).text);
     await page.click("#copy");
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), text);
+    await context.close();
+  });
+});
+
+describe("keyword lists of the user's own", () => {
+  const folder = mkdtempSync(join(tmpdir(), "lumora-keywords-"));
+  const file = (name, text) => {
+    const path = join(folder, name);
+    writeFileSync(path, text);
+    return path;
+  };
+  const cooking = file("cooking.csv", "category,keyword,english\n" +
+                       "آشپزی,طرز تهیه {title} خانگی,cooking\nآشپزی,دستور پخت,\n" +
+                       "کتاب,دانلود کتاب,books\n----فروشگاه----,,\n");
+  const rowNames = (page) => page.$$eval("#categories [role=option]", (rows) =>
+    rows.map((row) => row.textContent));
+  const fileRows = () => spawnSync(tool, ["--keywords", cooking, "--list"], { encoding: "utf8" })
+    .stdout.trim().split("\n").map((line) => line.split("\t")[3]);
+  async function choose(page, path) {
+    const [chooser] = await Promise.all([page.waitForEvent("filechooser"),
+                                         page.click("#keywords-load")]);
+    await chooser.setFiles(path);
+  }
+
+  test("a file chosen in the file chooser is the list, kept across reloads until the built-in one is chosen", async () => {
+    const { page, context, requests } = await openPage(browser);
+    await choose(page, cooking);
+    await page.waitForFunction(() => document.querySelectorAll("#categories [role=option]").length === 3);
+    assert.deepEqual(await rowNames(page), fileRows());
+    await fillInputs(page, "کیک", ",", [0, 1]);
+    await page.click("#add");
+    assert.equal(await output(page),
+                 lumoraTags("کیک", ",", [0, 1], ["--keywords", cooking]).text);
+    await page.selectOption("#destination", "hashtags");
+    assert.equal(await output(page),
+                 lumoraTags("کیک", ",", [0, 1], ["--keywords", cooking, "--for=hashtags"]).text);
+
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.deepEqual(await rowNames(page), fileRows());
+    await page.click("#keywords-builtin");
+    assert.equal((await rowNames(page)).length, 21);
+    assert.equal(await page.isDisabled("#keywords-builtin"), true);
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal((await rowNames(page)).length, 21);
+    // Nothing left the device.
+    assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+    await context.close();
+  });
+
+  test("a file with a problem names its row and column and leaves the list as it was", async () => {
+    const { page, context } = await openPage(browser);
+    await choose(page, cooking);
+    await page.waitForFunction(() => document.querySelectorAll("#categories [role=option]").length === 3);
+    await choose(page, file("bad.csv", "category,keyword\nبازی,دانلود {titel}\n"));
+    await page.waitForSelector("#message[open]");
+    assert.match(await page.textContent("#message-text"),
+                 /^bad\.csv: row 2, column 2: an unknown placeholder/);
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await rowNames(page), fileRows());
+    await context.close();
+  });
+
+  test("a file dropped on the page is the list", async () => {
+    const { page, context } = await openPage(browser);
+    const text = readFileSync(cooking, "utf8");
+    const dataTransfer = await page.evaluateHandle((text) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], "dropped.csv", { type: "text/csv" }));
+      return transfer;
+    }, text);
+    await page.dispatchEvent("main", "dragover", { dataTransfer });
+    await page.dispatchEvent("main", "drop", { dataTransfer });
+    await page.waitForFunction(() => document.querySelectorAll("#categories [role=option]").length === 3);
+    assert.deepEqual(await rowNames(page), fileRows());
+    await context.close();
+  });
+
+  test("Save writes the list in use as lumora-tags writes it", async () => {
+    const { page, context } = await openPage(browser);
+    const save = async () => {
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#keywords-save")]);
+      assert.equal(download.suggestedFilename(), "lumora-keywords.csv");
+      return readFileSync(await download.path());
+    };
+    const written = (args) => spawnSync(tool, [...args, "--list", "--format=csv"]).stdout;
+    assert.deepEqual(await save(), written([]));
+    await choose(page, cooking);
+    await page.waitForFunction(() => document.querySelectorAll("#categories [role=option]").length === 3);
+    assert.deepEqual(await save(), written(["--keywords", cooking]));
     await context.close();
   });
 });
