@@ -190,15 +190,18 @@ struct KeywordFileReader {
   struct Category {
     std::vector<Cell> keywords;
     Cell name;
+    std::u16string folded;   // the name as -c matches it
     std::u16string english;  // as first written
-    bool hasEnglish = false;
+    std::u16string lowerEnglish;
   };
+  // Room for every category at once: the tables below hold views of their
+  // texts, which must not move. One kind of table, for a smaller module.
   std::vector<Category> categories;
-  std::unordered_map<std::u16string, std::size_t> byFoldedName;
+  using Table = std::unordered_map<std::u16string_view, std::size_t>;
   // Names as written, for rows that repeat one (most rows): views of the
   // file's text, which does not move.
-  std::unordered_map<std::u16string_view, std::size_t> byName;
-  std::unordered_map<std::u16string, std::size_t> byEnglish;  // lower-case
+  Table byName;
+  Table byFoldedName, byEnglish;  // lower-case
   std::size_t keywordCount = 0;
 
   std::u16string_view View(const Cell& cell) const {
@@ -365,22 +368,16 @@ struct KeywordFileReader {
     if (english.find_first_not_of(u"0123456789") == std::u16string_view::npos) {
       return Fail(column, "an English name of digits alone would be read as an index");
     }
-    const auto lowered = [](std::u16string_view text) {
-      std::u16string lower(text);
-      for (char16_t& unit : lower) unit = AsciiLower(unit);
-      return lower;
-    };
-    const std::u16string lower = lowered(english);
-    if (category.hasEnglish) {
-      if (lowered(category.english) == lower) return true;
+    std::u16string lower(english);
+    for (char16_t& unit : lower) unit = AsciiLower(unit);
+    if (!category.english.empty()) {
+      if (category.lowerEnglish == lower) return true;
       return Fail(column, "a second English name for " + Quoted(View(category.name)));
     }
-    const std::size_t index = static_cast<std::size_t>(&category - categories.data());
-    if (!byEnglish.emplace(lower, index).second) {
-      return Fail(column, "two categories named " + Quoted(english));
-    }
+    if (byEnglish.contains(lower)) return Fail(column, "two categories named " + Quoted(english));
     category.english = english;
-    category.hasEnglish = true;
+    category.lowerEnglish = std::move(lower);
+    byEnglish.emplace(category.lowerEnglish, &category - categories.data());
     return true;
   }
 
@@ -402,6 +399,7 @@ struct KeywordFileReader {
   }
 
   bool ReadRows(const std::array<std::size_t, kColumns>& columns) {
+    categories.reserve(kMostKeywordCategories);
     std::vector<Cell> cells;
     while (NextRecord(cells)) {
       const bool blank = std::all_of(cells.begin(), cells.end(),
@@ -422,12 +420,16 @@ struct KeywordFileReader {
         continue;
       }
       if (!CheckName(name, columns[kCategory] + 1)) return false;
-      const auto [found, added] = byFoldedName.emplace(FoldedName(name), categories.size());
-      if (added) {
+      std::u16string folded = FoldedName(name);
+      auto found = byFoldedName.find(folded);
+      if (found == byFoldedName.end()) {
         if (categories.size() == kMostKeywordCategories) {
           return Fail(0, "more than " + std::to_string(kMostKeywordCategories) + " categories");
         }
-        categories.push_back({{}, nameCell, {}, false});
+        Category& added = categories.emplace_back();
+        added.name = nameCell;
+        added.folded = std::move(folded);
+        found = byFoldedName.emplace(added.folded, categories.size() - 1).first;
       } else if (View(categories[found->second].name) != name) {
         return Fail(columns[kCategory] + 1,
                     Quoted(name) + " and " + Quoted(View(categories[found->second].name)) +

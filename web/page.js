@@ -203,7 +203,8 @@
     }
     try {
       // Kept as the core writes the list (UTF-8), whatever the file was.
-      localStorage.setItem(savedKeywords, new TextDecoder().decode(module.keywordFile()));
+      const text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(module.keywordFile());
+      localStorage.setItem(savedKeywords, text);
     } catch {
       // Too large for this browser's storage: in use until the page closes.
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -414,6 +415,17 @@ TEST(Publishing, AddsOnceAndFindsTagsTheSiteHasUnderAnotherSlug) {
   run = Publish(site, {"--post=1", "--category=1"});
   EXPECT_NE(run.out.find("already there"), std::string::npos) << run.out;
   EXPECT_EQ(site.Count("POST", "posts/1"), 1u);
+}
+
+TEST(Publishing, PutsAKeywordFilesTagsOnThePost) {
+  FakeWordPress site = Site();
+  const std::string file = ::testing::TempDir() + "publish-keywords.csv";
+  std::ofstream(file, std::ios::binary) << "category,keyword,english\n"
+                                           "نرم افزار,آموزش نصب {title} رایگان,software\n";
+  const Outcome run = Publish(site, {"--post=2", "--category=software", "--keywords=" + file});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(site.posts[2].tags.size(), 3u);  // its own two, then the file's one
+  EXPECT_EQ(site.tags[site.posts[2].tags[2]].name, "آموزش نصب AnyDesk 8.0.2 رایگان");
 }
 
 TEST(Publishing, ReadsEntitiesInTheRawTitle) {

@@ -7,8 +7,9 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { createRequire } from "node:module";
-import { readFileSync } from "node:fs";
-import { dirname, resolve } from "node:path";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { latinDigits, launch, root } from "./browser.mjs";
 
@@ -54,8 +55,8 @@ after(async () => {
 });
 
 // The editor of a post, its welcome guide closed, the Lumora panel ready.
-async function openEditor(post) {
-  const page = await context.newPage();
+async function openEditor(post, as = context) {
+  const page = await as.newPage();
   const errors = [], requests = [];
   // Errors of the panel's own scripts and uncaught ones; the editor's own
   // scripts now and then log one of theirs while it loads ("Node cannot be
@@ -182,6 +183,90 @@ test("an accessibility audit of the panel finds nothing serious; a screenshot", 
   await page.close();
 });
 
+test("the site's keyword list: checked by the core on the settings page, refused to an author, used in every author's panel", async () => {
+  const folder = mkdtempSync(join(tmpdir(), "lumora-site-keywords-"));
+  const file = (name, text) => {
+    const path = join(folder, name);
+    writeFileSync(path, text);
+    return path;
+  };
+  const cooking = file("cooking.csv", "category;keyword;english\r\n" +
+                       "آشپزی;طرز تهیه {title} خانگی;cooking\r\nآشپزی;دستور پخت;\r\n" +
+                       "کتاب;دانلود کتاب;books\r\n");
+  const option = () => php("echo get_option('lumora_tags_keywords', '');");
+  const settingsPage = `${base}/wp-admin/options-general.php?page=lumora-tags`;
+  const admin = await context.newPage();
+  await admin.goto(settingsPage);
+  const choose = async (path) => {
+    const [chooser] = await Promise.all([admin.waitForEvent("filechooser"),
+                                         admin.click("#lumora-keywords-file")]);
+    await chooser.setFiles(path);
+  };
+  // A problem, by row and column; nothing is saved.
+  await choose(file("bad.csv", "category,keyword\nبازی,دانلود %title%\n"));
+  await admin.waitForFunction(() => document.querySelector("#lumora-settings [role=alert]").textContent);
+  assert.match(await admin.textContent("#lumora-settings [role=alert]"),
+               /^bad\.csv: row 2, column 2: an unknown placeholder/);
+  assert.equal(await admin.isDisabled("#lumora-keywords-save"), true);
+  assert.equal(option(), "");
+  // A list that reads is kept as the core writes it.
+  await choose(cooking);
+  await admin.waitForFunction(() => !document.querySelector("#lumora-keywords-save").disabled);
+  await Promise.all([admin.waitForNavigation(), admin.click("#lumora-keywords-save")]);
+  assert.notEqual((await admin.textContent("#lumora-settings [role=status]")).trim(), "");
+  const written = spawnSync(tool, ["--keywords", cooking, "--list", "--format=csv"],
+                            { encoding: "utf8" }).stdout;
+  assert.equal(option(), written);
+
+  // An author (the test site has one) may not reach the page nor save, and
+  // sees the site's list.
+  const authorContext = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const login = await authorContext.newPage();
+  await login.goto(`${base}/wp-login.php`);
+  await login.fill("#user_login", "author");
+  await login.fill("#user_pass", "lumora-author");
+  await Promise.all([login.waitForNavigation(), login.click("#wp-submit")]);
+  const refused = await login.goto(settingsPage);
+  assert.equal(refused.status(), 403);
+  assert.equal(await login.$("#lumora-settings"), null);
+  const posted = await login.request.post(`${base}/wp-admin/admin-post.php`, {
+    form: { action: "lumora_tags_keywords", lumora_keywords_do: "builtin" } });
+  assert.equal(posted.status(), 403);
+  assert.equal(option(), written);
+  await login.close();
+  const author = Number(php("echo get_user_by('login', 'author')->ID;"));
+  const post = Number(php(`echo wp_insert_post(['post_title' => 'کیک', 'post_content' => 'x', ` +
+                          `'post_status' => 'draft', 'post_author' => ${author}]);`));
+  const { page, errors } = await openEditor(post, authorContext);
+  const rows = spawnSync(tool, ["--keywords", cooking, "--list"], { encoding: "utf8" }).stdout
+    .trim().split("\n").map((line) => line.split("\t")[3]);
+  assert.deepEqual(await page.locator("#lumora-categories [role=option]").allTextContents(), rows);
+  await page.check("#lumora-all");
+  await page.click("#lumora-add");
+  await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+  await save(page);
+  const expected = JSON.parse(spawnSync(tool, ["--keywords", cooking, "--for=wordpress",
+                                               "--format=json", "--all", "--title=کیک"],
+                                        { encoding: "utf8" }).stdout);
+  assert.deepEqual(tagsOf(post), expected.sort());
+  assert.deepEqual(errors, []);
+  await authorContext.close();
+
+  // The built-in list again; then the site's list once more, which
+  // uninstalling must take out.
+  await admin.goto(settingsPage);
+  await Promise.all([admin.waitForNavigation(), admin.click("#lumora-keywords-builtin")]);
+  assert.equal(option(), "");
+  const { page: editor } = await openEditor(newPost("t"));
+  assert.equal(await editor.locator("#lumora-categories [role=option]").count(), 21);
+  await editor.close();
+  await choose(cooking);
+  await admin.waitForFunction(() => !document.querySelector("#lumora-keywords-save").disabled);
+  await Promise.all([admin.waitForNavigation(), admin.click("#lumora-keywords-save")]);
+  assert.equal(option(), written);
+  await admin.close();
+});
+
 test("uninstalling leaves nothing of the plugin behind", async () => {
   // The panel has been met and opened (the tests above), which the editor
   // keeps among the user's preferences.
@@ -190,6 +275,7 @@ test("uninstalling leaves nothing of the plugin behind", async () => {
                          `COUNT(*) FROM $wpdb->options WHERE option_name LIKE '%lumora%' ` +
                          `OR option_value LIKE '%lumora-tags%'");`);
   assert.notEqual(kept(), "0");
+  assert.notEqual(php("echo get_option('lumora_tags_keywords', '');"), "");
   php(`require_once ABSPATH . 'wp-admin/includes/plugin.php'; ` +
       `deactivate_plugins('lumora-tags/lumora-tags.php'); uninstall_plugin('lumora-tags/lumora-tags.php');`);
   assert.equal(kept(), "0");

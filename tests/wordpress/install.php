@@ -14,8 +14,17 @@ update_option('WPLANG', 'fa_IR');
 update_option('permalink_structure', '/%postname%/');
 // Nothing from other hosts: no avatars, no welcome guide with its pictures.
 update_option('show_avatars', 0);
-update_user_meta(1, $GLOBALS['wpdb']->get_blog_prefix() . 'persisted_preferences',
-                 ['core/edit-post' => ['welcomeGuide' => false], '_modified' => gmdate('c')]);
+// A user of each role below the administrator (password "lumora-ROLE"),
+// every one without the welcome guide.
+$users = [1];
+foreach (['editor', 'author', 'contributor'] as $role) {
+    $users[] = wp_insert_user(['user_login' => $role, 'user_pass' => "lumora-$role",
+                               'user_email' => "$role@example.com", 'role' => $role]);
+}
+foreach ($users as $user) {
+    update_user_meta($user, $GLOBALS['wpdb']->get_blog_prefix() . 'persisted_preferences',
+                     ['core/edit-post' => ['welcomeGuide' => false], '_modified' => gmdate('c')]);
+}
 // An application password of the administrator, for publishing.
 [$password] = WP_Application_Passwords::create_new_application_password(1, ['name' => 'lumora-tests']);
 file_put_contents(getenv('LUMORA_WP_SITE') . '/app-password', $password . "\n");

@@ -1,7 +1,7 @@
 <?php
 /**
  * Plugin Name:       Lumora Tags
- * Description:       Lumora in the block editor: tick subject categories and press Add to put tags that WordPress keeps exactly onto the post.
+ * Description:       Lumora in the block editor: tick subject categories and press Add to put tags that WordPress keeps exactly onto the post. The site's own keyword list under Settings, Lumora.
  * Version:           @VERSION@
  * Requires at least: 6.1
  * Requires PHP:      7.4
@@ -13,10 +13,20 @@ defined( 'ABSPATH' ) || exit;
 
 /*
  * The panel and its WebAssembly module load only in the block editor, for a
- * post with tags that the user may edit and tag. The plugin adds no option,
- * table or route; the editor keeps whether a user has met the panel among
- * that user's preferences, which uninstall.php takes out.
+ * post with tags that the user may edit and tag. The plugin keeps one
+ * option, the site's own keyword list, and adds no table or route; the
+ * editor keeps whether a user has met the panel among that user's
+ * preferences. uninstall.php takes both out.
  */
+
+// The site's keyword list, as the core writes it (UTF-8 CSV); none: the
+// built-in list.
+const LUMORA_TAGS_KEYWORDS = 'lumora_tags_keywords';
+
+// The core's module and its script, for the panel and the settings page.
+function lumora_tags_register_core( $asset ) {
+	wp_register_script( 'lumora-tags-core', plugins_url( 'core_module.js', __FILE__ ), array(), $asset['version'], true );
+}
 function lumora_tags_enqueue_panel() {
 	$post = get_post();
 	if ( ! $post || ! current_user_can( 'edit_post', $post->ID ) ||
@@ -29,7 +39,7 @@ function lumora_tags_enqueue_panel() {
 	}
 	// The panel's dependencies and the version, written once by the build.
 	$asset = include __DIR__ . '/panel.asset.php';
-	wp_register_script( 'lumora-tags-core', plugins_url( 'core_module.js', __FILE__ ), array(), $asset['version'], true );
+	lumora_tags_register_core( $asset );
 	wp_enqueue_script(
 		'lumora-tags-panel',
 		plugins_url( 'panel.js', __FILE__ ),
@@ -42,9 +52,108 @@ function lumora_tags_enqueue_panel() {
 	wp_set_script_translations( 'lumora-tags-panel', 'lumora-tags', __DIR__ . '/languages' );
 	wp_add_inline_script(
 		'lumora-tags-panel',
-		'window.lumoraTags = ' . wp_json_encode( array( 'module' => plugins_url( 'lumora.wasm', __FILE__ ) ) ) . ';',
+		'window.lumoraTags = ' . wp_json_encode(
+			array(
+				'module'   => plugins_url( 'lumora.wasm', __FILE__ ),
+				'keywords' => get_option( LUMORA_TAGS_KEYWORDS, '' ),
+			)
+		) . ';',
 		'before'
 	);
 	wp_enqueue_style( 'lumora-tags-panel', plugins_url( 'panel.css', __FILE__ ), array(), $asset['version'] );
 }
 add_action( 'enqueue_block_editor_assets', 'lumora_tags_enqueue_panel' );
+
+/*
+ * Settings, Lumora: the site's keyword list, for users who may manage
+ * options. The core (the same module, in the browser) reads the chosen file
+ * and shows any problem by row and column; only the list as the core writes
+ * it is sent and kept. The panel reads it with the core again on every load.
+ */
+function lumora_tags_add_settings_page() {
+	add_options_page( 'Lumora', 'Lumora', 'manage_options', 'lumora-tags', 'lumora_tags_settings_page' );
+}
+add_action( 'admin_menu', 'lumora_tags_add_settings_page' );
+
+function lumora_tags_enqueue_settings( $hook ) {
+	if ( 'settings_page_lumora-tags' !== $hook ) {
+		return;
+	}
+	$asset = include __DIR__ . '/panel.asset.php';
+	lumora_tags_register_core( $asset );
+	wp_enqueue_script( 'lumora-tags-settings', plugins_url( 'settings.js', __FILE__ ), array( 'lumora-tags-core', 'wp-i18n' ), $asset['version'], true );
+	wp_set_script_translations( 'lumora-tags-settings', 'lumora-tags', __DIR__ . '/languages' );
+	wp_add_inline_script(
+		'lumora-tags-settings',
+		'window.lumoraTags = ' . wp_json_encode(
+			array(
+				'module'   => plugins_url( 'lumora.wasm', __FILE__ ),
+				'keywords' => get_option( LUMORA_TAGS_KEYWORDS, '' ),
+			)
+		) . ';',
+		'before'
+	);
+}
+add_action( 'admin_enqueue_scripts', 'lumora_tags_enqueue_settings' );
+
+function lumora_tags_settings_page() {
+	if ( ! current_user_can( 'manage_options' ) ) {
+		return;
+	}
+	// What the last save did, as its redirect says.
+	$done     = isset( $_GET['lumora-done'] ) ? sanitize_key( $_GET['lumora-done'] ) : ''; // phpcs:ignore WordPress.Security.NonceVerification.Recommended
+	$messages = array(
+		'saved'   => array( 'status', __( 'The keyword list is saved: every author now sees its categories.', 'lumora-tags' ) ),
+		'builtin' => array( 'status', __( 'The built-in list is in use again.', 'lumora-tags' ) ),
+		'refused' => array( 'alert', __( 'Nothing was saved: the list did not come as the core checks it (JavaScript is needed).', 'lumora-tags' ) ),
+	);
+	$own = '' !== get_option( LUMORA_TAGS_KEYWORDS, '' );
+	?>
+	<div class="wrap" id="lumora-settings">
+		<h1>Lumora</h1>
+		<div id="lumora-settings-status" role="status"><?php echo isset( $messages[ $done ] ) && 'status' === $messages[ $done ][0] ? '<p>' . esc_html( $messages[ $done ][1] ) . '</p>' : ''; ?></div>
+		<div id="lumora-settings-alert" role="alert"><?php echo isset( $messages[ $done ] ) && 'alert' === $messages[ $done ][0] ? '<p>' . esc_html( $messages[ $done ][1] ) . '</p>' : ''; ?></div>
+		<h2><?php esc_html_e( 'Keyword list', 'lumora-tags' ); ?></h2>
+		<p id="lumora-keywords-in-use">
+			<?php echo $own ? esc_html__( 'The site uses its own keyword list.', 'lumora-tags' ) : esc_html__( 'The site uses the built-in list.', 'lumora-tags' ); ?>
+		</p>
+		<p><?php esc_html_e( 'A table saved from a spreadsheet (CSV or tab-separated text): a header row naming the columns category, keyword and optionally english, then one keyword a row; {title} in a keyword puts the title there.', 'lumora-tags' ); ?></p>
+		<form method="post" action="<?php echo esc_url( admin_url( 'admin-post.php' ) ); ?>">
+			<input type="hidden" name="action" value="lumora_tags_keywords">
+			<?php wp_nonce_field( 'lumora_tags_keywords' ); ?>
+			<p>
+				<label for="lumora-keywords-file"><?php esc_html_e( 'Keyword file', 'lumora-tags' ); ?></label>
+				<input type="file" id="lumora-keywords-file" accept=".csv,.tsv,.txt,text/csv,text/plain">
+				<textarea name="lumora_keywords" id="lumora-keywords-text" hidden></textarea>
+			</p>
+			<p>
+				<button type="submit" name="lumora_keywords_do" value="save" id="lumora-keywords-save" class="button button-primary" disabled><?php esc_html_e( 'Save the keyword list', 'lumora-tags' ); ?></button>
+				<button type="submit" name="lumora_keywords_do" value="builtin" id="lumora-keywords-builtin" class="button"<?php disabled( ! $own ); ?>><?php esc_html_e( 'Use the built-in list', 'lumora-tags' ); ?></button>
+			</p>
+		</form>
+	</div>
+	<?php
+}
+
+function lumora_tags_save_keywords() {
+	if ( ! current_user_can( 'manage_options' ) ) {
+		wp_die( esc_html__( 'Sorry, you are not allowed to manage options for this site.' ), 403 );
+	}
+	check_admin_referer( 'lumora_tags_keywords' );
+	$done = 'refused';
+	if ( isset( $_POST['lumora_keywords_do'] ) && 'builtin' === $_POST['lumora_keywords_do'] ) {
+		delete_option( LUMORA_TAGS_KEYWORDS );
+		$done = 'builtin';
+	} elseif ( isset( $_POST['lumora_keywords'] ) && is_string( $_POST['lumora_keywords'] ) ) {
+		// The core's text: UTF-8, which the core checked in the browser; a
+		// list that fails the core later is refused by the panel itself.
+		$text = wp_check_invalid_utf8( wp_unslash( $_POST['lumora_keywords'] ) ); // phpcs:ignore WordPress.Security.ValidatedSanitizedInput.InputNotSanitized
+		if ( '' !== $text ) {
+			update_option( LUMORA_TAGS_KEYWORDS, $text, false );
+			$done = 'saved';
+		}
+	}
+	wp_safe_redirect( admin_url( 'options-general.php?page=lumora-tags&lumora-done=' . $done ) );
+	exit;
+}
+add_action( 'admin_post_lumora_tags_keywords', 'lumora_tags_save_keywords' );

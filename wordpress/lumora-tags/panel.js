@@ -17,7 +17,11 @@
     .then(({ instance }) => {
       module.instance = instance;
       instance.exports._initialize();
-      return { texts: module.texts(), rows: module.rows() };
+      // The site's own keyword list, read by the core; one that does not
+      // read leaves the built-in list, and says why.
+      const read = settings.keywords
+        ? module.readKeywords(new TextEncoder().encode(settings.keywords)) : { problem: null };
+      return { texts: module.texts(), rows: module.rows(), problem: read.problem };
     });
 
   // One press of Add: the core's checks and tags for the editor's title,
@@ -66,7 +70,10 @@
     const [busy, setBusy] = useState(false);
     const list = useRef(null);
     useEffect(() => {
-      ready.then(setCore, (error) => setAlert(String(error)));
+      ready.then((loaded) => {
+        setCore(loaded);
+        if (loaded.problem) setAlert(loaded.problem);
+      }, (error) => setAlert(String(error)));
     }, []);
     if (!core) return h("div", { id: "lumora-panel" }, h("div", { role: "alert" }, alert));
 
