@@ -193,7 +193,7 @@ struct Options {
   std::vector<std::string> categoryNames;  // as typed, found once the list is known
   bool all = false;
   std::string keywordsFile;  // empty: the built-in list
-  std::shared_ptr<const KeywordList> keywords;
+  std::unique_ptr<const KeywordList> keywords;
   const Catalogue* catalogue = &Catalogue::BuiltIn();
   Format format = Format::Text;
   Letters letters = Letters::BuiltIn;

@@ -1,8 +1,9 @@
 #include "core/hashtags.h"
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -66,17 +67,39 @@ std::u16string Whole(const NamedTag& tag) {
   return name;
 }
 
+// For each name, whether an earlier one is the same; an empty name is none.
+// Sorted rather than hashed: a page's module need not carry a hash table.
+std::vector<char> EarlierRepeats(const std::vector<std::u16string>& names) {
+  std::vector<std::size_t> order(names.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  // Equal names in the order they came.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const int compared = names[a].compare(names[b]);
+    return compared < 0 || (compared == 0 && a < b);
+  });
+  std::vector<char> repeats(names.size(), 0);
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    repeats[order[k]] = static_cast<char>(!names[order[k]].empty() &&
+                                          names[order[k]] == names[order[k - 1]]);
+  }
+  return repeats;
+}
+
 // Leaves out each tag from `first` on that is an earlier one again, Latin
 // letter case aside; for tags whose keywords place the title, which can meet
 // any other tag.
 void LeaveOutEveryRepeat(TagResult& result, std::size_t first) {
-  std::unordered_set<std::u16string> seen;
+  std::vector<std::u16string> names;
+  for (std::size_t i = first; i < result.tags.size(); ++i) {
+    names.push_back(LatinFolded(Whole(result.tags[i])));
+  }
+  const std::vector<char> repeats = EarlierRepeats(names);
   std::size_t kept = first;
   for (std::size_t i = first; i < result.tags.size(); ++i) {
-    if (seen.insert(LatinFolded(Whole(result.tags[i]))).second) {
-      result.tags[kept++] = result.tags[i];
-    } else {
+    if (repeats[i - first]) {
       ++result.counts.leftOut;
+    } else {
+      result.tags[kept++] = result.tags[i];
     }
   }
   result.tags.erase(result.tags.begin() + static_cast<std::ptrdiff_t>(kept), result.tags.end());
@@ -344,26 +367,34 @@ class YouTubeProfile final : public Profile {
     bool first = true;
     placedNames_.clear();
     placedNames_.reserve(placedCount_);
-    seen_.clear();
-    for (std::size_t i = 0; i < keywords_.size(); ++i) {
+    std::vector<char> titleRepeats;
+    if (placedCount_ > 0) {
+      // Keywords that place the title can meet any tag: names are compared whole.
+      std::vector<std::u16string> names;
+      for (std::size_t i = 0; i < keywords_.size(); ++i) {
+        if (placed_[i]) {
+          const PlacedKeyword& placed = *placed_[i];
+          placedNames_.push_back(WithoutRefused(
+              std::u16string(placed.before).append(title).append(placed.after)));
+          names.push_back(LatinFolded(placedNames_.back()));
+        } else {
+          std::u16string name(keywords_[i]);
+          if (!name.empty() && !title_.empty()) name += u' ';
+          names.push_back(LatinFolded(name.append(title_)));
+        }
+      }
+      titleRepeats = EarlierRepeats(names);
+    }
+    for (std::size_t i = 0, placedAt = 0; i < keywords_.size(); ++i) {
       std::u16string_view keyword = keywords_[i], tagTitle = title_;
       bool whole = whole_[i] && titleWhole;
       if (placed_[i]) {
         const PlacedKeyword& placed = *placed_[i];
-        const std::u16string raw =
-            std::u16string(placed.before).append(title).append(placed.after);
-        keyword = placedNames_.emplace_back(WithoutRefused(raw));
+        keyword = placedNames_[placedAt++];
         tagTitle = {};
-        whole = keyword == raw;
+        whole = keyword.size() == placed.before.size() + title.size() + placed.after.size();
       }
-      bool repeat = repeats_[i] != 0;
-      if (placedCount_ > 0) {
-        // Keywords that place the title can meet any tag: names are compared whole.
-        std::u16string name(keyword);
-        if (!keyword.empty() && !tagTitle.empty()) name += u' ';
-        name.append(tagTitle);
-        repeat = !name.empty() && !seen_.insert(LatinFolded(name)).second;
-      }
+      const bool repeat = placedCount_ > 0 ? titleRepeats[i] != 0 : repeats_[i] != 0;
       if ((keyword.empty() && tagTitle.empty()) || repeat) {
         ++result.counts.leftOut;
         continue;
@@ -411,7 +442,6 @@ class YouTubeProfile final : public Profile {
   std::size_t placedCount_ = 0;
   std::u16string title_;                    // the last title, so
   std::vector<std::u16string> placedNames_;  // placed keywords' names for it
-  std::unordered_set<std::u16string> seen_;  // its names so far, when any keyword is placed
 };
 
 }  // namespace

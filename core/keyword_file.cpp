@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 
 #include "core/texts.h"
 #include "core/utf8.h"
@@ -33,9 +34,8 @@ bool IsControl(char16_t unit) {
          unit == 0x2029;
 }
 
-// The line of a byte or unit: one more than the line ends before it.
-template <typename Text>
-std::size_t LineAt(const Text& text, std::size_t at) {
+// The line of a byte: one more than the line ends before it.
+std::size_t LineAt(std::string_view text, std::size_t at) {
   std::size_t line = 1;
   for (std::size_t i = 0; i < at; ++i) {
     line += text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
@@ -73,8 +73,7 @@ std::optional<Decoded> Decode(std::string_view bytes, KeywordFileProblem& proble
       if (pairs) {
         ++i;
       } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-        problem.message = "a broken UTF-16 character on line " +
-                          std::to_string(LineAt(decoded.text, i));
+        problem.message = "a broken UTF-16 character (half a surrogate pair)";
         return std::nullopt;
       }
     }
@@ -170,6 +169,35 @@ bool IsPrintableAscii(std::u16string_view text) {
   return true;
 }
 
+// Names to category indexes, for at most kMostKeywordCategories names:
+// open addressing over views of texts that do not move. Small beside a
+// standard hash map, which the page's module would carry for this alone.
+class NameTable {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  NameTable() : slots_(kSlots, {{}, kNone}) {}
+  std::size_t Find(std::u16string_view name) const {
+    for (std::size_t at = Hash(name);; at = (at + 1) % kSlots) {
+      if (slots_[at].second == kNone || slots_[at].first == name) return slots_[at].second;
+    }
+  }
+  void Add(std::u16string_view name, std::size_t index) {
+    std::size_t at = Hash(name);
+    while (slots_[at].second != kNone) at = (at + 1) % kSlots;
+    slots_[at] = {name, index};
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 2048;  // at least twice the names
+  static std::size_t Hash(std::u16string_view name) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char16_t unit : name) hash = (hash ^ unit) * 16777619u;
+    return hash % kSlots;
+  }
+  std::vector<std::pair<std::u16string_view, std::size_t>> slots_;
+};
+static_assert(2 * kMostKeywordCategories <= 2048);
+
 }  // namespace
 
 std::string ProblemText(const KeywordFileProblem& problem) {
@@ -197,11 +225,10 @@ struct KeywordFileReader {
   // Room for every category at once: the tables below hold views of their
   // texts, which must not move. One kind of table, for a smaller module.
   std::vector<Category> categories;
-  using Table = std::unordered_map<std::u16string_view, std::size_t>;
   // Names as written, for rows that repeat one (most rows): views of the
   // file's text, which does not move.
-  Table byName;
-  Table byFoldedName, byEnglish;  // lower-case
+  NameTable byName;
+  NameTable byFoldedName, byEnglish;  // lower-case
   std::size_t keywordCount = 0;
 
   std::u16string_view View(const Cell& cell) const {
@@ -372,12 +399,14 @@ struct KeywordFileReader {
     for (char16_t& unit : lower) unit = AsciiLower(unit);
     if (!category.english.empty()) {
       if (category.lowerEnglish == lower) return true;
-      return Fail(column, "a second English name for " + Quoted(View(category.name)));
+      return Fail(column, "a second English name for the category");
     }
-    if (byEnglish.contains(lower)) return Fail(column, "two categories named " + Quoted(english));
+    if (byEnglish.Find(lower) != NameTable::kNone) {
+      return Fail(column, "two categories named " + Quoted(english));
+    }
     category.english = english;
     category.lowerEnglish = std::move(lower);
-    byEnglish.emplace(category.lowerEnglish, &category - categories.data());
+    byEnglish.Add(category.lowerEnglish, static_cast<std::size_t>(&category - categories.data()));
     return true;
   }
 
@@ -414,30 +443,31 @@ struct KeywordFileReader {
       }
       const Cell nameCell = cells[columns[kCategory]];
       const std::u16string_view name = View(nameCell);
-      const auto known = nameCell.own ? byName.end() : byName.find(name);
-      if (known != byName.end()) {
-        if (!AddRow(categories[known->second], cells, columns)) return false;
+      const std::size_t known = nameCell.own ? NameTable::kNone : byName.Find(name);
+      if (known != NameTable::kNone) {
+        if (!AddRow(categories[known], cells, columns)) return false;
         continue;
       }
       if (!CheckName(name, columns[kCategory] + 1)) return false;
       std::u16string folded = FoldedName(name);
-      auto found = byFoldedName.find(folded);
-      if (found == byFoldedName.end()) {
+      std::size_t found = byFoldedName.Find(folded);
+      if (found == NameTable::kNone) {
         if (categories.size() == kMostKeywordCategories) {
           return Fail(0, "more than " + std::to_string(kMostKeywordCategories) + " categories");
         }
         Category& added = categories.emplace_back();
         added.name = nameCell;
         added.folded = std::move(folded);
-        found = byFoldedName.emplace(added.folded, categories.size() - 1).first;
-      } else if (View(categories[found->second].name) != name) {
+        found = categories.size() - 1;
+        byFoldedName.Add(added.folded, found);
+      } else if (View(categories[found].name) != name) {
         return Fail(columns[kCategory] + 1,
-                    Quoted(name) + " and " + Quoted(View(categories[found->second].name)) +
+                    Quoted(name) + " and " + Quoted(View(categories[found].name)) +
                         " differ only in yeh, kaf or a zero-width non-joiner, and -c could not "
                         "tell them apart");
       }
-      if (!nameCell.own) byName.emplace(name, found->second);
-      if (!AddRow(categories[found->second], cells, columns)) return false;
+      if (!nameCell.own) byName.Add(name, found);
+      if (!AddRow(categories[found], cells, columns)) return false;
     }
     if (!problem.message.empty()) return false;
     if (categories.empty()) {

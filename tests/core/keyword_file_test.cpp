@@ -140,7 +140,7 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
       {header + "بازی,دانلود {{title}},\n", 2, 2, "unknown placeholder"},
       {header + "بازی,دانلود {Title},\n", 2, 2, "unknown placeholder"},
       {header + "بازی,{title} و {title},\n", 2, 2, "{title} twice"},
-      {header + "بازی,a,games\nبازی,b,films\n", 3, 3, "a second English name"},
+      {header + "بازی,a,games\nبازی,b,films\n", 3, 3, "a second English name for the category"},
       {header + "بازی,a,games\nفیلم,b,Games\n", 3, 3, "two categories named"},
       {header + "بازی,a,12\n", 2, 3, "digits alone"},
       {header + "بازی,a,x\xD9\xBEy\n", 2, 3, "Latin letters"},
