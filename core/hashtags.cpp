@@ -1,7 +1,6 @@
 #include "core/hashtags.h"
 
-#include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -68,19 +67,22 @@ std::u16string Whole(const NamedTag& tag) {
 }
 
 // For each name, whether an earlier one is the same; an empty name is none.
-// Sorted rather than hashed: a page's module need not carry a hash table.
+// A small open-addressing table of the names seen: the page's module need
+// carry no standard hash table or sort for this.
 std::vector<char> EarlierRepeats(const std::vector<std::u16string>& names) {
-  std::vector<std::size_t> order(names.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  // Equal names in the order they came.
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const int compared = names[a].compare(names[b]);
-    return compared < 0 || (compared == 0 && a < b);
-  });
+  std::size_t size = 16;
+  while (size < 2 * names.size()) size *= 2;
+  constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> slots(size, kFree);
   std::vector<char> repeats(names.size(), 0);
-  for (std::size_t k = 1; k < order.size(); ++k) {
-    repeats[order[k]] = static_cast<char>(!names[order[k]].empty() &&
-                                          names[order[k]] == names[order[k - 1]]);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) continue;
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char16_t unit : names[i]) hash = (hash ^ unit) * 16777619u;
+    std::size_t at = hash & (size - 1);
+    while (slots[at] != kFree && names[slots[at]] != names[i]) at = (at + 1) & (size - 1);
+    repeats[i] = static_cast<char>(slots[at] != kFree);
+    slots[at] = slots[at] == kFree ? i : slots[at];
   }
   return repeats;
 }
