@@ -347,9 +347,12 @@ PostState ReadPost(Site& site, long long post) {
   return {*title, *tags};
 }
 
-// The ids of the tags with these names, found by slug or made.
+// The ids of the tags with these names, found by slug or made (unless
+// `make` is false); 0 for a tag that the site does not have and did not
+// make: the user may put tags on a post but not make them (or asked for
+// none to be made).
 std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& names,
-                              const std::string& what) {
+                              const std::string& what, bool make) {
   const auto wrongShape = [&](const char* answerTo) {
     return PostError{what + ": the site's answer to " + answerTo +
                      " is not what WordPress gives (tags with whole-number ids); nothing was "
@@ -408,7 +411,13 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
     return PostError{what + ": making tag '" + Shown(EncodeUtf8(names[missing[k]])) + "' failed (" +
                      said + ")"};
   };
+  // A site that lets this user tag posts but not make tags refuses each
+  // new tag with rest_cannot_create: the post still gets those it has.
+  const auto mayNotMake = [](long status, const Json* body) {
+    return (status == 401 || status == 403) && StringOf(Member(body, "code")) == "rest_cannot_create";
+  };
   const std::string tagsRoute = site.Url("wp/v2/tags");
+  if (!make) missing.clear();
   for (std::size_t first = 0; first < missing.size();) {
     const std::size_t end = std::min(missing.size(), first + kTagsPerBatch);
     if (site.TakesBatches()) {
@@ -432,6 +441,7 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
         const Json& each = (*responses)[static_cast<rapidjson::SizeType>(k - first)];
         const Json* status = Member(&each, "status");
         if (status == nullptr || !status->IsInt()) throw wrongShape("making tags");
+        if (mayNotMake(status->GetInt(), Member(&each, "body"))) continue;
         const std::optional<long long> id = madeId(status->GetInt(), Member(&each, "body"));
         if (!id) {
           throw refused(k, "HTTP " + std::to_string(status->GetInt()) + " " +
@@ -444,6 +454,7 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
         const HttpResponse answer =
             site.Post(tagsRoute, "{\"name\":" + JsonString(names[missing[k]]) + "}");
         const Answer body(answer.body);
+        if (body.Parsed() && mayNotMake(answer.status, &body.Root())) continue;
         const std::optional<long long> id =
             body.Parsed() ? madeId(answer.status, &body.Root()) : std::nullopt;
         if (!id) throw refused(k, Said(answer));
@@ -505,7 +516,7 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
               "was\n");
     return false;
   }
-  if (options.dryRun) {
+  if (options.dryRun && !options.existingOnly) {
     std::u16string text;
     pipeline.WriteText([&](std::u16string_view piece) { text.append(piece); });
     out.Write(what + (options.replace ? " (replacing its tags): " : ": ") + EncodeUtf8(text) +
@@ -516,7 +527,43 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   for (std::size_t i = 0; i < names.size(); ++i) {
     WriteName(result.tags[i], [&](std::u16string_view piece) { names[i].append(piece); });
   }
-  const std::vector<long long> ids = TagIds(site, names, what);
+  std::vector<long long> ids = TagIds(site, names, what, !options.existingOnly && !options.dryRun);
+  // The tags the site has or made, in order; then, with --existing-only,
+  // the first of them up to the most a post gets.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] == 0) continue;
+    ids[kept] = ids[i];
+    names[kept++] = std::move(names[i]);
+  }
+  const std::size_t notThere = ids.size() - kept;
+  if (notThere > 0) {
+    err.Write("lumora-tags: " + what + ": " + std::to_string(notThere) + " of " +
+              std::to_string(ids.size()) +
+              (options.existingOnly ? " tags are not on the site and were left out\n"
+                                    : " tags could not be made: this user may put tags on posts "
+                                      "but not make them\n"));
+  }
+  if (options.maxTags && kept > *options.maxTags) {
+    err.Write("lumora-tags: " + what + ": " + std::to_string(kept - *options.maxTags) + " of " +
+              std::to_string(kept) + " tags left out past the first " +
+              std::to_string(*options.maxTags) + "\n");
+    kept = *options.maxTags;
+  }
+  ids.resize(kept);
+  names.resize(kept);
+  if (ids.empty()) {
+    err.Write("lumora-tags: " + what + ": none of its tags " +
+              (options.existingOnly ? "is on the site" : "could be made") +
+              "; the post is left as it was\n");
+    return false;
+  }
+  if (options.dryRun) {
+    std::string text;
+    for (const std::u16string& name : names) text += EncodeUtf8(name) + ",";
+    out.Write(what + (options.replace ? " (replacing its tags): " : ": ") + text + "\n");
+    return true;
+  }
   const std::vector<long long> tags =
       TagsAfterAdding(options.replace ? std::span<const long long>{} : state.tags, ids);
   const std::set<long long> seen(tags.begin(), tags.end());

@@ -28,6 +28,10 @@ struct PublishOptions {
   std::vector<long long> posts;  // the listed ones
   bool replace = false;          // leave exactly the new tags
   bool dryRun = false;           // say what would be sent, change nothing
+  bool existingOnly = false;     // put on only tags the site has, making none
+  // With existingOnly, the most tags a post gets, counted after the choice
+  // (otherwise the request's own limit).
+  std::optional<std::size_t> maxTags;
   // Asked before each post: true once the user has asked to stop (Ctrl+C).
   // A post is updated by one request, so each is done or untouched.
   std::function<bool()> stopped = [] { return false; };

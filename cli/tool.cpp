@@ -119,9 +119,13 @@ updated once every tag is known (a failure leaves it as it was):
       --post=all          every published post the user may edit
       --replace           leave exactly the new tags (default: add them to
                           the post's tags, which are kept)
+      --existing-only     put on only tags the site already has, making
+                          none (with --max-tags, the first N of those)
       --dry-run           write the tags each post would get, change nothing
   Without --title each post's own title is used. Publishing the same tags
-  twice changes nothing. Progress goes to standard error on a terminal.
+  twice changes nothing. Where the site lets the user put tags on posts but
+  not make them, the post gets the tags the site has, and standard error
+  says how many could not be made. Progress goes to standard error on a terminal.
   Ctrl+C stops after the post at hand: each post is done or untouched, and
   the last line names the posts not done.
 
@@ -323,6 +327,7 @@ constexpr int kReplaceOption = 262;
 constexpr int kDryRunOption = 263;
 constexpr int kValuesOption = 264;
 constexpr int kMaxTagsOption = 265;
+constexpr int kExistingOnlyOption = 266;
 const option kLongOptions[] = {
     {"title", required_argument, nullptr, 't'},
     {"separator", required_argument, nullptr, 's'},
@@ -340,6 +345,7 @@ const option kLongOptions[] = {
     {"password-file", required_argument, nullptr, kPasswordFileOption},
     {"replace", no_argument, nullptr, kReplaceOption},
     {"dry-run", no_argument, nullptr, kDryRunOption},
+    {"existing-only", no_argument, nullptr, kExistingOnlyOption},
     {"unique", no_argument, nullptr, 'u'},
     {"max-chars", required_argument, nullptr, 'm'},
     {"max-tags", required_argument, nullptr, kMaxTagsOption},
@@ -461,6 +467,9 @@ void Apply(Options& o, int option, std::string_view value) {
     case kDryRunOption:
       o.publishing.dryRun = true;
       break;
+    case kExistingOnlyOption:
+      o.publishing.existingOnly = true;
+      break;
     case kForOption:
       o.targetGiven = true;
       o.target = Choice<Destination>("for", "target", value);
@@ -508,6 +517,8 @@ void CheckPublishing(Options& options) {
     throw UsageError{"--wordpress always writes tags for WordPress: leave out --for"};
   }
   options.target = Destination::WordPress;
+  // Which tags the site has chooses first; the most a post gets, after.
+  if (options.publishing.existingOnly) options.publishing.maxTags = options.maxTags;
   std::string refusal;
   const std::optional<Address> address = SiteAddress(options.publishing.site, refusal);
   if (!address) throw UsageError{refusal};
@@ -549,6 +560,9 @@ Options Parse(const std::vector<std::string>& args) {
       required && options.separatorGiven && options.separator != *required) {
     throw UsageError{"--for=" + std::string(WordsOf("for", static_cast<int>(options.target))) +
                      " writes its own separator: leave out --separator"};
+  }
+  if (options.publishing.existingOnly && !options.publish) {
+    throw UsageError{"--existing-only goes with --wordpress"};
   }
   if (options.publish) CheckPublishing(options);
   const bool listFormat = options.format == Format::Text || options.format == Format::Csv;
@@ -600,7 +614,7 @@ TagRequest RequestOf(const Options& options) {
   request.persianLetters = options.letters == Letters::Persian;
   request.unique = options.unique;
   request.destination = options.target;
-  request.maxTags = options.maxTags;
+  request.maxTags = options.publishing.existingOnly ? std::nullopt : options.maxTags;
   request.maxChars = options.maxChars;
   return request;
 }

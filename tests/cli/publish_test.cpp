@@ -200,10 +200,17 @@ INSTANTIATE_TEST_SUITE_P(
               kExitSite,
               "making tags is not what WordPress gives"},
         Fault{"BatchRefused",
-              OnBatch(R"({"status":403,"body":{"code":"rest_cannot_create"}})"),
+              OnBatch(R"({"status":500,"body":{"code":"db_insert_error"}})"),
               {},
               kExitSite,
-              "rest_cannot_create"},
+              "db_insert_error"},
+        // The user may tag posts but not make tags, and the site has none
+        // of these: a failed check, not a failed site.
+        Fault{"BatchMayNotMakeTags",
+              OnBatch(R"({"status":403,"body":{"code":"rest_cannot_create"}})"),
+              {},
+              kExitCheckFailed,
+              "24 of 24 tags could not be made"},
         Fault{"UpdateAnswerNotJson",
               On("POST", "posts/1", 200, "<html>oops"),
               {},
@@ -426,6 +433,45 @@ TEST(Publishing, PutsAKeywordFilesTagsOnThePost) {
   ASSERT_EQ(run.status, kExitOk) << run.err;
   ASSERT_EQ(site.posts[2].tags.size(), 3u);  // its own two, then the file's one
   EXPECT_EQ(site.tags[site.posts[2].tags[2]].name, "آموزش نصب AnyDesk 8.0.2 رایگان");
+}
+
+// A site where this user may not make tags, and one with a curated
+// vocabulary: the post gets the tags the site has, first chosen, then the
+// most a post gets.
+TEST(Publishing, TagsTheSiteHasWhenItMakesNone) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool refuseMaking;
+    std::size_t added;
+    std::string says;
+  } kCases[] = {
+      {"refused making", {}, true, 2, "22 of 24 tags could not be made"},
+      {"existing only", {"--existing-only"}, false, 2, "22 of 24 tags are not on the site"},
+      {"existing only, at most one", {"--existing-only", "--max-tags=1"}, false, 1,
+       "1 of 2 tags left out past the first 1"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeWordPress site = Site();
+    const long long first = site.AddTag("دانلود AnyDesk 8.0.1");
+    const long long second = site.AddTag("download AnyDesk 8.0.1");
+    if (c.refuseMaking) site.fault = OnBatch(R"({"status":403,"body":{"code":"rest_cannot_create"}})");
+    std::vector<std::string> args{"--post=1", "--category=1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = Publish(site, args);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    const std::vector<long long>& tags = site.posts[1].tags;
+    EXPECT_EQ(tags.size(), 2 + c.added);
+    EXPECT_EQ(tags[2], first);
+    if (c.added == 2) {
+      EXPECT_EQ(tags[3], second);
+    }
+    if (!c.refuseMaking) {
+      EXPECT_EQ(site.Count("POST", "batch"), 0u);  // nothing made
+    }
+  }
 }
 
 TEST(Publishing, ReadsEntitiesInTheRawTitle) {

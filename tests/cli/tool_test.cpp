@@ -276,6 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--wordpress=https://example.com", "--user=u", "--post=3", "-a", "--for=hashtags"},
                 "",
                 "leave out --for"},
+        Refused{"ExistingOnlyWithoutSite", {"-t", "t", "-c", "1", "--existing-only"}, "",
+                "--existing-only goes with --wordpress"},
         Refused{"CsvWithoutList", {"-t", "t", "-c", "1", "-f", "csv"}, "", "csv is for --list"},
         Refused{"ListAsJson", {"--list", "-f", "json"}, "", "--list writes text or csv"},
         Refused{"MissingKeywordFile", {"-t", "t", "-a", "-k", "/nonexistent/k.csv"}, "",
