@@ -530,28 +530,27 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   std::vector<long long> ids = TagIds(site, names, what, !options.existingOnly && !options.dryRun);
   // The tags the site has or made, in order; then, with --existing-only,
   // the first of them up to the most a post gets.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (ids[i] == 0) continue;
-    ids[kept] = ids[i];
-    names[kept++] = std::move(names[i]);
-  }
-  const std::size_t notThere = ids.size() - kept;
-  if (notThere > 0) {
-    err.Write("lumora-tags: " + what + ": " + std::to_string(notThere) + " of " +
+  const std::size_t there = static_cast<std::size_t>(std::count_if(
+      ids.begin(), ids.end(), [](long long id) { return id != 0; }));
+  if (there < ids.size()) {
+    err.Write("lumora-tags: " + what + ": " + std::to_string(ids.size() - there) + " of " +
               std::to_string(ids.size()) +
               (options.existingOnly ? " tags are not on the site and were left out\n"
                                     : " tags could not be made: this user may put tags on posts "
                                       "but not make them\n"));
   }
-  if (options.maxTags && kept > *options.maxTags) {
-    err.Write("lumora-tags: " + what + ": " + std::to_string(kept - *options.maxTags) + " of " +
-              std::to_string(kept) + " tags left out past the first " +
-              std::to_string(*options.maxTags) + "\n");
-    kept = *options.maxTags;
+  const std::vector<std::size_t> kept = TagsToPutOn(ids, options.maxTags);
+  if (kept.size() < there) {
+    err.Write("lumora-tags: " + what + ": " + std::to_string(there - kept.size()) + " of " +
+              std::to_string(there) + " tags left out past the first " +
+              std::to_string(kept.size()) + "\n");
   }
-  ids.resize(kept);
-  names.resize(kept);
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    ids[k] = ids[kept[k]];
+    names[k] = std::move(names[kept[k]]);
+  }
+  ids.resize(kept.size());
+  names.resize(kept.size());
   if (ids.empty()) {
     err.Write("lumora-tags: " + what + ": none of its tags " +
               (options.existingOnly ? "is on the site" : "could be made") +

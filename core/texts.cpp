@@ -5,7 +5,7 @@
 namespace lumora {
 
 std::span<const NamedText> NamedTexts() {
-  static constexpr std::array<NamedText, 34> kTexts{{
+  static constexpr std::array<NamedText, 35> kTexts{{
       {"application-title", kApplicationTitle},
       {"details-frame", kDetailsFrameText},
       {"initial-separator", kInitialSeparator},
@@ -40,6 +40,7 @@ std::span<const NamedText> NamedTexts() {
       {"keywords-load", kKeywordsLoadText},
       {"keywords-builtin", kKeywordsBuiltInText},
       {"keywords-save", kKeywordsSaveText},
+      {"no-tag-put-on", kNoTagPutOnText},
   }};
   return kTexts;
 }
@@ -72,6 +73,10 @@ std::u16string CountText(std::size_t characters, long tags, long changed,
 std::u16string AddedText(std::size_t added, std::size_t shortened, std::size_t leftOut) {
   return PersianNumber(added) + kAddedWords + PersianNumber(shortened) + kShortenedWords +
          PersianNumber(leftOut) + kLeftOutWords;
+}
+
+std::u16string NotPutOnText(std::size_t count, bool existingOnly) {
+  return PersianNumber(count) + (existingOnly ? kNotOnSiteWords : kNotMadeWords);
 }
 
 }  // namespace lumora

@@ -84,6 +84,11 @@ inline constexpr char16_t kChangedWord[] = u" تغییر کرد";
 inline constexpr char16_t kAddedWords[] = u" تگ افزوده شد؛ ";
 inline constexpr char16_t kShortenedWords[] = u" تگ کوتاه شد و ";
 inline constexpr char16_t kLeftOutWords[] = u" تگ کنار گذاشته شد.";
+// Tags a WordPress site did not have and did not make: the user may not
+// make tags, or the site keeps to the tags it has.
+inline constexpr char16_t kNotMadeWords[] = u" تگ ساخته نشد.";
+inline constexpr char16_t kNotOnSiteWords[] = u" تگ در سایت نبود.";
+inline constexpr char16_t kNoTagPutOnText[] = u"هیچ تگی روی نوشته گذاشته نشد.";
 
 // A text with the name a front end knows it by ("add-button").
 struct NamedText {
@@ -107,5 +112,8 @@ std::u16string CountText(std::size_t characters, long tags, long changed,
 // The panel's status after Add: how many tags were added, shortened and
 // left out.
 std::u16string AddedText(std::size_t added, std::size_t shortened, std::size_t leftOut);
+
+// "۳ تگ ساخته نشد." (not made) or "۳ تگ در سایت نبود." (not on the site).
+std::u16string NotPutOnText(std::size_t count, bool existingOnly);
 
 }  // namespace lumora

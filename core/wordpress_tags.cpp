@@ -17,4 +17,13 @@ std::vector<long long> TagsAfterAdding(std::span<const long long> own,
   return tags;
 }
 
+std::vector<std::size_t> TagsToPutOn(std::span<const long long> ids,
+                                     std::optional<std::size_t> most) {
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < ids.size() && (!most || kept.size() < *most); ++i) {
+    if (ids[i] != 0) kept.push_back(i);
+  }
+  return kept;
+}
+
 }  // namespace lumora

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,5 +18,12 @@ inline constexpr std::size_t kTagsPerBatch = 25;
 // Lumora's order.
 std::vector<long long> TagsAfterAdding(std::span<const long long> own,
                                        std::span<const long long> lumoras);
+
+// Which of Lumora's tags go on a post, by index: those the site has or made
+// (an id of 0: one it has not and did not make, where the user may not make
+// tags or asked for none to be made), in order, then the first `most` of
+// those when there is a limit.
+std::vector<std::size_t> TagsToPutOn(std::span<const long long> ids,
+                                     std::optional<std::size_t> most);
 
 }  // namespace lumora

@@ -54,13 +54,14 @@ function lumoraCore() {
               core.instance.exports.sentenceLength());
   // One press of Add: the request written into the module, the pipeline
   // run, and its result read back as data.
-  core.run = ({ title, separator, rows, persianLetters = false, destination = "plain" }) => {
+  core.run = ({ title, separator, rows, persianLetters = false, destination = "plain",
+                maxTags = 0 }) => {
     const { exports } = core.instance;
     core.units(exports.titleBuffer(title.length), title.length).set(core.codeUnits(title));
     core.units(exports.separatorBuffer(separator.length), separator.length)
       .set(core.codeUnits(separator));
     for (const row of rows) exports.chooseRow(row);
-    if (exports.run(persianLetters ? 1 : 0, core.destinations().indexOf(destination))) {
+    if (exports.run(persianLetters ? 1 : 0, core.destinations().indexOf(destination), maxTags)) {
       return {
         failed: {
           message: core.text(exports.messageText(), exports.messageLength()),
@@ -114,6 +115,24 @@ function lumoraCore() {
     const at = exports.writeKeywordFile();
     return new Uint8Array(memory(), at, exports.keywordFileLength()).slice();
   };
+  // Which of these tag ids (0: a tag the site has not and did not make) go
+  // on the post, by index: the first `most` of those it has (0: no limit).
+  core.tagsToPutOn = (ids, most = 0) => {
+    const { exports } = core.instance;
+    const at = exports.tagIdBuffer(ids.length);
+    new Float64Array(memory(), at, ids.length).set(ids);
+    const length = exports.tagsToPutOn(most);
+    return Array.from(new Float64Array(memory(), exports.tagsAfter(), length));
+  };
+  // The slug WordPress makes of the last run's name i.
+  core.nameSlug = (i) => {
+    const { exports } = core.instance;
+    const at = exports.nameSlug(i);
+    return new TextDecoder().decode(new Uint8Array(memory(), at, exports.nameSlugLength()));
+  };
+  core.notPutOnText = (count, existingOnly) =>
+    core.text(core.instance.exports.notPutOnText(count, existingOnly ? 1 : 0),
+              core.instance.exports.sentenceLength());
   core.rows = () => {
     const { exports } = core.instance;
     const rows = [];

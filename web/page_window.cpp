@@ -14,6 +14,7 @@
 #include "core/pipeline.h"
 #include "core/utf8.h"
 #include "core/texts.h"
+#include "core/wordpress_slug.h"
 #include "core/wordpress_tags.h"
 
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))
@@ -71,7 +72,7 @@ PAGE_EXPORT("chooseRow") void ChooseRow(int row) { rows.push_back(row); }
 
 // One press of Add: the pipeline run on what was written and chosen, which
 // is then cleared. Gives 1 when a check failed, else 0.
-PAGE_EXPORT("run") int Run(int persianLetters, int destination) {
+PAGE_EXPORT("run") int Run(int persianLetters, int destination, int maxTags) {
   lumora::TagRequest request;
   request.catalogue = catalogue;
   request.separator = separator;
@@ -79,6 +80,7 @@ PAGE_EXPORT("run") int Run(int persianLetters, int destination) {
   rows.clear();
   request.persianLetters = persianLetters != 0;
   request.destination = static_cast<lumora::Destination>(destination);
+  if (maxTags > 0) request.maxTags = static_cast<std::size_t>(maxTags);
   pipeline = std::make_unique<lumora::TagPipeline>(request, MakerOf(request.destination));
   result = &pipeline->Run(title);
   text.clear();
@@ -134,6 +136,10 @@ PAGE_EXPORT("addedText") const char16_t* AddedText(int added, int shortened, int
                                static_cast<std::size_t>(leftOut));
   return sentence.data();
 }
+PAGE_EXPORT("notPutOnText") const char16_t* NotPutOnText(int count, int existingOnly) {
+  sentence = lumora::NotPutOnText(static_cast<std::size_t>(count), existingOnly != 0);
+  return sentence.data();
+}
 PAGE_EXPORT("sentenceLength") int SentenceLength() { return static_cast<int>(sentence.size()); }
 
 // Putting tags onto a post, for the WordPress panel: how many it may make
@@ -153,6 +159,21 @@ PAGE_EXPORT("tagsAfterAdding") int TagsAfterAdding(int lumoras) {
   return static_cast<int>(tagsAfter.size());
 }
 PAGE_EXPORT("tagsAfter") const double* TagsAfter() { return tagsAfter.data(); }
+// Which of the ids written go on the post (their indexes, in tagsAfter),
+// the first `most` of those the site has (0: no limit).
+PAGE_EXPORT("tagsToPutOn") int TagsToPutOn(int most) {
+  std::vector<long long> ids(tagIds.begin(), tagIds.end());
+  const std::vector<std::size_t> kept = lumora::TagsToPutOn(
+      ids, most > 0 ? std::optional(static_cast<std::size_t>(most)) : std::nullopt);
+  tagsAfter.assign(kept.begin(), kept.end());
+  return static_cast<int>(tagsAfter.size());
+}
+// Each name's slug as WordPress makes it (UTF-8), to look tags up by.
+PAGE_EXPORT("nameSlug") const char* NameSlug(int i) {
+  fileBytes = lumora::SlugOf(names[static_cast<std::size_t>(i)]).text;
+  return fileBytes.data();
+}
+PAGE_EXPORT("nameSlugLength") int NameSlugLength() { return static_cast<int>(fileBytes.size()); }
 
 // The destinations by name, in the order run() takes them.
 PAGE_EXPORT("destinationCount") int DestinationCount() {

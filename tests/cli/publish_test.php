@@ -96,6 +96,18 @@ check('dry run', $status === 0 && $out === "post $post: $text\n" && names_of($po
 [$status] = publish(["--post=$post", '--category=0', '--replace', '--title=Photoshop 2024']);
 check('given title', $status === 0 && names_of($post) === folded(profile('Photoshop 2024', ['--category=0'])));
 
+// A curated vocabulary: --existing-only puts on only the tags the site has
+// (then the first of them, with --max-tags), making none.
+$curated = 'فهرست گزیده برچسب‌ها';
+$given = profile($curated, ['--category=9']);
+foreach ([2, 5, 7] as $k) wp_insert_term($given[$k], 'post_tag');
+$post = new_post($curated);
+$terms = term_count();
+[$status, $out, $err] = publish(["--post=$post", '--category=9', '--existing-only', '--max-tags=2']);
+check('existing only, at most two', $status === 0 && names_of($post) === folded([$given[2], $given[5]]) &&
+      term_count() === $terms && str_contains($err, (count($given) - 3) . ' of ' . count($given) .
+      ' tags are not on the site'), "$status $err");
+
 // Many posts in one command, every one exact, every category.
 // WordPress keeps "&" in a title as "&amp;": the title is read as shown.
 $titles = ['Adobe Photoshop 2024 v25.1 Multilingual + Portable', 'Tom & Jerry: The Movie',

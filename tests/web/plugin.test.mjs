@@ -2,7 +2,9 @@
 // right to left), driven in Debian's Chromium: the panel's list and All, an
 // existing post keeping its tags, a long title whose every tag arrives
 // exactly, the window's first and third messages, no console error, an
-// accessibility audit, a screenshot for the README; and uninstalling.
+// accessibility audit, a screenshot for the README; every role, a
+// contributor who may not make tags; the settings page's limits and the
+// site's keyword list; and uninstalling.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
@@ -183,6 +185,129 @@ test("an accessibility audit of the panel finds nothing serious; a screenshot", 
   await page.close();
 });
 
+// A browser context signed in as one of the test site's users.
+async function signedIn(login) {
+  const as = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const page = await as.newPage();
+  await page.goto(`${base}/wp-login.php`);
+  await page.fill("#user_login", login);
+  await page.fill("#user_pass", `lumora-${login}`);
+  await Promise.all([page.waitForNavigation(), page.click("#wp-submit")]);
+  await page.close();
+  return as;
+}
+const userId = (login) => Number(php(`echo get_user_by('login', '${login}')->ID;`));
+const draftOf = (login, title) =>
+  Number(php(`echo wp_insert_post(['post_title' => ${JSON.stringify(title)}, 'post_content' => 'x', ` +
+             `'post_status' => 'draft', 'post_author' => ${userId(login)}]);`));
+// Add with one row in a post's editor, saved: the panel's status sentence.
+async function addAndSave(as, post, row) {
+  const { page, errors } = await openEditor(post, as);
+  await page.click(`#lumora-category-${row}`);
+  await page.click("#lumora-add");
+  await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+  const status = latinDigits(await page.textContent("#lumora-panel [role=status]"));
+  await save(page);
+  assert.deepEqual(errors, []);
+  await page.close();
+  return status;
+}
+
+test("every role puts the tags on; a contributor, who may not make tags here, gets those the site has", async () => {
+  const title = "آموزش نقش‌های وردپرس";
+  const expected = profile(title, [9]);
+  // One of the tags is on the site already. The contributor goes first,
+  // before the others make the rest.
+  php(`wp_insert_term(${JSON.stringify(expected[3])}, 'post_tag');`);
+  for (const role of ["contributor", "author", "editor", "admin"]) {
+    const as = role === "admin" ? context : await signedIn(role);
+    const post = draftOf(role, title);
+    const status = await addAndSave(as, post, 9);
+    if (role === "contributor") {
+      assert.deepEqual(tagsOf(post), [expected[3]], role);
+      // "... N تگ ساخته نشد."
+      assert.match(status, new RegExp(`${expected.length - 1} [^0-9]+$`), role);
+    } else {
+      assert.deepEqual(tagsOf(post), [...expected].sort(), role);
+    }
+    if (as !== context) await as.close();
+  }
+});
+
+test("the classic edit screen: the same panel, Add fills the Tags box, and WordPress's form saves the tags", async () => {
+  php("update_option('lumora_test_classic_editor', 1);");
+  const title = "ویرایشگر کلاسیک وردپرس";
+  const post = newPost(title, ["برچسب خود نوشته"]);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(`${base}/wp-admin/post.php?post=${post}&action=edit`);
+  await page.waitForSelector("#lumora-tags-box #lumora-panel #lumora-add");
+  assert.equal(await page.$(".block-editor"), null);
+  // The window's first message when the title box is empty.
+  await page.fill("#title", "");
+  await page.click("#lumora-category-2");
+  await page.click("#lumora-add");
+  assert.equal(await page.textContent("#lumora-panel [role=alert]"),
+               spawnSync(tool, ["-c", "1", "-t", ""], { encoding: "utf8" }).stderr.trim());
+  assert.equal(await page.evaluate(() => document.activeElement.id), "title");
+  await page.fill("#title", title);
+  await page.click("#lumora-add");
+  await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+  const expected = profile(title, [2]);
+  assert.match(latinDigits(await page.textContent("#lumora-panel [role=status]")),
+               new RegExp(`^${expected.length} `));
+  await Promise.all([page.waitForNavigation(), page.click("#save-post")]);
+  assert.deepEqual(tagsOf(post), [...expected, "برچسب خود نوشته"].sort());
+  assert.deepEqual(errors, []);
+  await page.close();
+  php("delete_option('lumora_test_classic_editor');");
+});
+
+test("at most N tags a post and only the site's own tags, set on the settings page, hold in an author's panel", async () => {
+  const settingsPage = `${base}/wp-admin/options-general.php?page=lumora-tags`;
+  const option = (name) => php(`echo get_option('${name}', '');`);
+  const admin = await context.newPage();
+  await admin.goto(settingsPage);
+  // The browser refuses a number below 1, and so does the site when sent one.
+  await admin.fill("#lumora-max-tags", "0");
+  assert.equal(await admin.$eval("#lumora-max-tags", (box) => box.validity.valid), false);
+  const nonce = await admin.inputValue("form:has(#lumora-max-tags) [name=_wpnonce]");
+  const sent = await admin.request.post(`${base}/wp-admin/admin-post.php`, {
+    form: { action: "lumora_tags_limits", _wpnonce: nonce, lumora_max_tags: "0" } });
+  assert.match(sent.url(), /lumora-done=number/);
+  await admin.goto(sent.url());
+  assert.notEqual((await admin.textContent("#lumora-settings [role=alert]")).trim(), "");
+  assert.equal(option("lumora_tags_max_tags"), "");
+  await admin.fill("#lumora-max-tags", "2");
+  await admin.check("#lumora-existing-only");
+  await Promise.all([admin.waitForNavigation(), admin.click("#lumora-settings-save")]);
+  assert.notEqual((await admin.textContent("#lumora-settings [role=status]")).trim(), "");
+  assert.equal(option("lumora_tags_max_tags"), "2");
+  assert.equal(option("lumora_tags_existing_only"), "1");
+
+  const title = "فهرست برچسب‌های گزیده";
+  const expected = profile(title, [9]);
+  for (const k of [1, 4, 6]) php(`wp_insert_term(${JSON.stringify(expected[k])}, 'post_tag');`);
+  const author = await signedIn("author");
+  const post = draftOf("author", title);
+  const status = await addAndSave(author, post, 9);
+  // The site's own first, then the first two of those.
+  assert.deepEqual(tagsOf(post), [expected[1], expected[4]].sort());
+  assert.match(status, new RegExp(`${expected.length - 3} [^0-9]+$`));
+  // None made: of the tags this title gives, the site still has the three.
+  assert.equal(php(`echo count(array_filter(${JSON.stringify(expected)}, ` +
+                   "fn($name) => term_exists($name, 'post_tag')));"), "3");
+  await author.close();
+
+  // Back to no limit, making tags; the options go.
+  await admin.fill("#lumora-max-tags", "");
+  await admin.uncheck("#lumora-existing-only");
+  await Promise.all([admin.waitForNavigation(), admin.click("#lumora-settings-save")]);
+  assert.equal(option("lumora_tags_max_tags") + option("lumora_tags_existing_only"), "");
+  await admin.close();
+});
+
 test("the site's keyword list: checked by the core on the settings page, refused to an author, used in every author's panel", async () => {
   const folder = mkdtempSync(join(tmpdir(), "lumora-site-keywords-"));
   const file = (name, text) => {
@@ -220,12 +345,8 @@ test("the site's keyword list: checked by the core on the settings page, refused
 
   // An author (the test site has one) may not reach the page nor save, and
   // sees the site's list.
-  const authorContext = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const authorContext = await signedIn("author");
   const login = await authorContext.newPage();
-  await login.goto(`${base}/wp-login.php`);
-  await login.fill("#user_login", "author");
-  await login.fill("#user_pass", "lumora-author");
-  await Promise.all([login.waitForNavigation(), login.click("#wp-submit")]);
   const refused = await login.goto(settingsPage);
   assert.equal(refused.status(), 403);
   assert.equal(await login.$("#lumora-settings"), null);
@@ -234,9 +355,7 @@ test("the site's keyword list: checked by the core on the settings page, refused
   assert.equal(posted.status(), 403);
   assert.equal(option(), written);
   await login.close();
-  const author = Number(php("echo get_user_by('login', 'author')->ID;"));
-  const post = Number(php(`echo wp_insert_post(['post_title' => 'کیک', 'post_content' => 'x', ` +
-                          `'post_status' => 'draft', 'post_author' => ${author}]);`));
+  const post = draftOf("author", "کیک");
   const { page, errors } = await openEditor(post, authorContext);
   const rows = spawnSync(tool, ["--keywords", cooking, "--list"], { encoding: "utf8" }).stdout
     .trim().split("\n").map((line) => line.split("\t")[3]);

@@ -37,7 +37,8 @@ wait_for() {  # wait_for WHAT COMMAND...: up to 30 s
 start() {
   stop
   rm -rf "$site"/db "$site"/wp-content "$site"/*.log
-  mkdir -p "$site"/wp-content/{plugins,themes,uploads,upgrade}
+  mkdir -p "$site"/wp-content/{plugins,themes,uploads,upgrade,mu-plugins}
+  ln -s "$here"/mu-plugins/*.php "$site/wp-content/mu-plugins/"
   [ -z "$plugin" ] || ln -s "$(cd "$plugin" && pwd)" "$site/wp-content/plugins/$(basename "$plugin")"
   local user port
   user=$(id -un)

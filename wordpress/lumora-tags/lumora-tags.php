@@ -22,28 +22,42 @@ defined( 'ABSPATH' ) || exit;
 // The site's keyword list, as the core writes it (UTF-8 CSV); none: the
 // built-in list.
 const LUMORA_TAGS_KEYWORDS = 'lumora_tags_keywords';
+// At most this many of Lumora's tags a post (none: no limit), and whether to
+// put on only tags the site already has.
+const LUMORA_TAGS_MAX_TAGS      = 'lumora_tags_max_tags';
+const LUMORA_TAGS_EXISTING_ONLY = 'lumora_tags_existing_only';
 
 // The core's module and its script, for the panel and the settings page.
 function lumora_tags_register_core( $asset ) {
 	wp_register_script( 'lumora-tags-core', plugins_url( 'core_module.js', __FILE__ ), array(), $asset['version'], true );
 }
-function lumora_tags_enqueue_panel() {
-	$post = get_post();
+// Whether the panel belongs on this post's edit screen: a post with tags
+// that the user may edit and tag.
+function lumora_tags_panel_wanted( $post ) {
 	if ( ! $post || ! current_user_can( 'edit_post', $post->ID ) ||
 		! is_object_in_taxonomy( $post->post_type, 'post_tag' ) ) {
-		return;
+		return false;
 	}
-	$taxonomy = get_taxonomy( 'post_tag' );
-	if ( ! current_user_can( $taxonomy->cap->assign_terms ) ) {
-		return;
-	}
-	// The panel's dependencies and the version, written once by the build.
+	return current_user_can( get_taxonomy( 'post_tag' )->cap->assign_terms );
+}
+
+// The panel's script, shared by both editors, and its settings; then the
+// editor's own script (`block` or `classic`) on top of it.
+function lumora_tags_enqueue( $editor, $dependencies ) {
+	// The dependencies and the version, written once by the build.
 	$asset = include __DIR__ . '/panel.asset.php';
 	lumora_tags_register_core( $asset );
 	wp_enqueue_script(
 		'lumora-tags-panel',
 		plugins_url( 'panel.js', __FILE__ ),
-		array_merge( array( 'lumora-tags-core' ), $asset['dependencies'] ),
+		array( 'lumora-tags-core', 'wp-element', 'wp-i18n', 'wp-api-fetch' ),
+		$asset['version'],
+		true
+	);
+	wp_enqueue_script(
+		"lumora-tags-$editor",
+		plugins_url( "$editor.js", __FILE__ ),
+		array_merge( array( 'lumora-tags-panel' ), $dependencies ),
 		$asset['version'],
 		true
 	);
@@ -54,15 +68,48 @@ function lumora_tags_enqueue_panel() {
 		'lumora-tags-panel',
 		'window.lumoraTags = ' . wp_json_encode(
 			array(
-				'module'   => plugins_url( 'lumora.wasm', __FILE__ ),
-				'keywords' => get_option( LUMORA_TAGS_KEYWORDS, '' ),
+				'module'       => plugins_url( 'lumora.wasm', __FILE__ ),
+				'keywords'     => get_option( LUMORA_TAGS_KEYWORDS, '' ),
+				'maxTags'      => (int) get_option( LUMORA_TAGS_MAX_TAGS, 0 ),
+				'existingOnly' => '1' === get_option( LUMORA_TAGS_EXISTING_ONLY, '' ),
 			)
 		) . ';',
 		'before'
 	);
 	wp_enqueue_style( 'lumora-tags-panel', plugins_url( 'panel.css', __FILE__ ), array(), $asset['version'] );
 }
-add_action( 'enqueue_block_editor_assets', 'lumora_tags_enqueue_panel' );
+
+function lumora_tags_enqueue_block_panel() {
+	if ( lumora_tags_panel_wanted( get_post() ) ) {
+		$asset = include __DIR__ . '/panel.asset.php';
+		lumora_tags_enqueue( 'block', $asset['dependencies'] );
+	}
+}
+add_action( 'enqueue_block_editor_assets', 'lumora_tags_enqueue_block_panel' );
+
+/*
+ * The classic edit screen (where a site turns the block editor off, as the
+ * Classic Editor plugin does through use_block_editor_for_post): the same
+ * panel as a box beside the Tags box, whose form saves the tags.
+ */
+function lumora_tags_add_classic_box( $post_type, $post ) {
+	if ( ! $post instanceof WP_Post || use_block_editor_for_post( $post ) || ! lumora_tags_panel_wanted( $post ) ) {
+		return;
+	}
+	add_meta_box(
+		'lumora-tags-box',
+		__( 'Lumora tags', 'lumora-tags' ),
+		function () {
+			echo '<div id="lumora-classic"></div>';
+		},
+		null,
+		'side',
+		'default',
+		array( '__back_compat_meta_box' => true )
+	);
+	lumora_tags_enqueue( 'classic', array( 'jquery', 'tags-box' ) );
+}
+add_action( 'add_meta_boxes', 'lumora_tags_add_classic_box', 10, 2 );
 
 /*
  * Settings, Lumora: the site's keyword list, for users who may manage
@@ -106,7 +153,10 @@ function lumora_tags_settings_page() {
 		'saved'   => array( 'status', __( 'The keyword list is saved: every author now sees its categories.', 'lumora-tags' ) ),
 		'builtin' => array( 'status', __( 'The built-in list is in use again.', 'lumora-tags' ) ),
 		'refused' => array( 'alert', __( 'Nothing was saved: the list did not come as the core checks it (JavaScript is needed).', 'lumora-tags' ) ),
+		'limits'  => array( 'status', __( 'The tag settings are saved.', 'lumora-tags' ) ),
+		'number'  => array( 'alert', __( 'Nothing was saved: "at most" takes a whole number from 1, or nothing for no limit.', 'lumora-tags' ) ),
 	);
+	$max_tags = (int) get_option( LUMORA_TAGS_MAX_TAGS, 0 );
 	$own = '' !== get_option( LUMORA_TAGS_KEYWORDS, '' );
 	?>
 	<div class="wrap" id="lumora-settings">
@@ -131,9 +181,49 @@ function lumora_tags_settings_page() {
 				<button type="submit" name="lumora_keywords_do" value="builtin" id="lumora-keywords-builtin" class="button"<?php disabled( ! $own ); ?>><?php esc_html_e( 'Use the built-in list', 'lumora-tags' ); ?></button>
 			</p>
 		</form>
+		<h2><?php esc_html_e( 'A few good tags', 'lumora-tags' ); ?></h2>
+		<form method="post" action="<?php echo esc_url( admin_url( 'admin-post.php' ) ); ?>">
+			<input type="hidden" name="action" value="lumora_tags_limits">
+			<?php wp_nonce_field( 'lumora_tags_limits' ); ?>
+			<p>
+				<label for="lumora-max-tags"><?php esc_html_e( 'At most this many tags a post (empty: no limit)', 'lumora-tags' ); ?></label>
+				<input type="number" id="lumora-max-tags" name="lumora_max_tags" min="1" step="1" class="small-text" value="<?php echo $max_tags > 0 ? esc_attr( (string) $max_tags ) : ''; ?>">
+			</p>
+			<p>
+				<label><input type="checkbox" id="lumora-existing-only" name="lumora_existing_only" value="1"<?php checked( '1', get_option( LUMORA_TAGS_EXISTING_ONLY, '' ) ); ?>>
+				<?php esc_html_e( 'Put on only tags the site already has (make none)', 'lumora-tags' ); ?></label>
+			</p>
+			<p><button type="submit" id="lumora-settings-save" class="button button-primary"><?php esc_html_e( 'Save the tag settings', 'lumora-tags' ); ?></button></p>
+		</form>
 	</div>
 	<?php
 }
+
+function lumora_tags_save_limits() {
+	if ( ! current_user_can( 'manage_options' ) ) {
+		wp_die( esc_html__( 'Sorry, you are not allowed to manage options for this site.' ), 403 );
+	}
+	check_admin_referer( 'lumora_tags_limits' );
+	$most = isset( $_POST['lumora_max_tags'] ) ? trim( sanitize_text_field( wp_unslash( $_POST['lumora_max_tags'] ) ) ) : '';
+	$done = 'limits';
+	if ( '' === $most ) {
+		delete_option( LUMORA_TAGS_MAX_TAGS );
+	} elseif ( ctype_digit( $most ) && (int) $most >= 1 ) {
+		update_option( LUMORA_TAGS_MAX_TAGS, (int) $most, false );
+	} else {
+		$done = 'number';
+	}
+	if ( 'limits' === $done ) {
+		if ( ! empty( $_POST['lumora_existing_only'] ) ) {
+			update_option( LUMORA_TAGS_EXISTING_ONLY, '1', false );
+		} else {
+			delete_option( LUMORA_TAGS_EXISTING_ONLY );
+		}
+	}
+	wp_safe_redirect( admin_url( 'options-general.php?page=lumora-tags&lumora-done=' . $done ) );
+	exit;
+}
+add_action( 'admin_post_lumora_tags_limits', 'lumora_tags_save_limits' );
 
 function lumora_tags_save_keywords() {
 	if ( ! current_user_can( 'manage_options' ) ) {

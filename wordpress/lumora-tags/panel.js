@@ -1,12 +1,13 @@
-// Lumora's panel in the block editor: the category list, All and Add. The
-// tags are the core's own (the page's WebAssembly module, with the WordPress
-// profile on and "," as the separator); the panel gives it the editor's
-// title and the chosen rows, and puts the names it gives onto the post, after
-// the post's own.
+// Lumora's panel: the category list, All and Add, for the block editor
+// (block.js) and the classic edit screen (classic.js) alike. The tags are
+// the core's own (the page's WebAssembly module, with the WordPress profile
+// on and "," as the separator); the panel gives it the editor's title and
+// the chosen rows. Each editor gives the panel an object that reads its
+// title, moves the focus to it and puts the chosen tags on the post; the
+// rest is here, once.
 (function (wp, settings) {
   "use strict";
   const { createElement: h, useEffect, useRef, useState } = wp.element;
-  const { select, dispatch } = wp.data;
   const { __, sprintf } = wp.i18n;
 
   // --- the core, once -------------------------------------------------
@@ -24,19 +25,29 @@
       return { texts: module.texts(), rows: module.rows(), problem: read.problem };
     });
 
+  // The site's choices (Settings, Lumora): at most this many tags a post
+  // (0: no limit), and only the tags the site already has.
+  const maxTags = settings.maxTags || 0;
+  const existingOnly = Boolean(settings.existingOnly);
+
   // One press of Add: the core's checks and tags for the editor's title,
-  // for WordPress (whose tag box splits on ",").
-  function runAdd(rows) {
-    const title = select("core/editor").getEditedPostAttribute("title") || "";
-    return module.run({ title, separator: ",", rows, destination: "wordpress" });
+  // for WordPress (whose tag box splits on ","). Keeping to the site's tags
+  // chooses first, then the limit.
+  function runAdd(title, rows) {
+    return module.run({ title, separator: ",", rows, destination: "wordpress",
+                        maxTags: existingOnly ? 0 : maxTags });
   }
 
   // The ids of these tags, found or made through the REST API as the
-  // editor's tag box makes them: a tag that exists answers with its id.
-  async function tagIds(names) {
-    const ids = [];
+  // editor's tag box makes them (a tag that exists answers with its id);
+  // where the site keeps to its own tags, or this user may not make tags
+  // (refused even for a name that exists), looked up by slug instead. 0 for
+  // a tag the site has not.
+  async function tagIds(names, slugs, make) {
+    const ids = names.map(() => 0);
+    let lookUp = make ? [] : names.map((_, i) => i);
     const perBatch = module.tagsPerBatch();
-    for (let first = 0; first < names.length; first += perBatch) {
+    for (let first = 0; make && first < names.length; first += perBatch) {
       const requests = names.slice(first, first + perBatch).map((name) => ({
         method: "POST", path: "/wp/v2/tags", body: { name },
       }));
@@ -45,22 +56,54 @@
       });
       answer.responses.forEach((each, k) => {
         const id = each.body?.id ?? each.body?.data?.term_id;
-        if (!id) {
+        if (id) {
+          ids[first + k] = id;
+        } else if (each.body?.code === "rest_cannot_create") {
+          lookUp.push(first + k);
+        } else {
           throw new Error(sprintf(__("WordPress did not make the tag %1$s: %2$s", "lumora-tags"),
                                   names[first + k], each.body?.message ?? each.status));
         }
-        ids.push(id);
       });
+    }
+    lookUp = lookUp.filter((i) => slugs[i]);
+    for (let first = 0; first < lookUp.length; first += perBatch) {
+      const part = lookUp.slice(first, first + perBatch);
+      const query = new URLSearchParams({
+        slug: part.map((i) => slugs[i]).join(","), per_page: 100, hide_empty: 0, _fields: "id,slug",
+      });
+      const found = new Map((await wp.apiFetch({ path: `/wp/v2/tags?${query}` }))
+        .map((tag) => [tag.slug, tag.id]));
+      for (const i of part) ids[i] = found.get(slugs[i]) ?? 0;
     }
     return ids;
   }
 
-  function focusTitle() {
-    const box = document.querySelector(".editor-post-title__input, .wp-block-post-title");
-    if (box) box.focus();
+  // The tags of a result that go on the post, by the core's rule: made or
+  // found through the REST API (`make`), or left to the editor's form to
+  // make; keeping to the site's tags, found only, then the first `maxTags`
+  // of them. Gives their names and ids, and the sentence on
+  // those that could not go on; none: no tag goes on.
+  async function chooseTags(result, make) {
+    const { names } = result;
+    // A form that makes the tags itself takes them all, unless the site
+    // keeps to its own.
+    if (!make && !existingOnly) return { names, ids: null, notPutOn: "" };
+    const slugs = names.map((_, i) => module.nameSlug(i));  // of this run's names
+    const ids = await tagIds(names, slugs, make && !existingOnly);
+    const kept = module.tagsToPutOn(ids, existingOnly ? maxTags : 0);
+    if (!kept.length) return null;
+    const notPutOn = ids.filter((id) => !id).length;
+    return {
+      names: kept.map((i) => names[i]),
+      ids: kept.map((i) => ids[i]),
+      notPutOn: notPutOn ? ` ${module.notPutOnText(notPutOn, existingOnly)}` : "",
+    };
   }
 
-  function LumoraPanel() {
+  // The panel; `editor`: { title(), focusTitle(), putOn(result) } where
+  // putOn puts the result's tags on the post and gives the status sentence.
+  function LumoraPanel({ editor }) {
     const [core, setCore] = useState(null);
     const [selected, setSelected] = useState([]);
     const [current, setCurrent] = useState(0);
@@ -93,21 +136,21 @@
     const add = async () => {
       setAlert("");
       setStatus("");
-      const result = runAdd([...selected].sort((a, b) => a - b));
+      const result = runAdd(editor.title(), [...selected].sort((a, b) => a - b));
       if (result.failed) {
         setAlert(result.failed.message);
         if (result.failed.focus === "list") list.current.focus();
-        if (result.failed.focus === "title") focusTitle();
+        if (result.failed.focus === "title") editor.focusTitle();
         return;
       }
-      const { names } = result;
       setBusy(true);
       try {
-        const ids = await tagIds(names);
-        const own = select("core/editor").getEditedPostAttribute("tags") || [];
-        const tags = module.tagsAfterAdding(own, ids);
-        dispatch("core/editor").editPost({ tags });
-        setStatus(module.addedText(tags.length - own.length, result.shortened, result.leftOut));
+        const status = await editor.putOn(result);
+        if (status) {
+          setStatus(status);
+        } else {
+          setAlert(core.texts["no-tag-put-on"]);
+        }
       } catch (error) {
         setAlert(error.message);
       } finally {
@@ -147,28 +190,5 @@
       h("div", { role: "status", className: "lumora-status" }, status));
   }
 
-  // The panel is open the first time a user meets it; after that, as they
-  // left it.
-  function OpenOnce() {
-    useEffect(() => {
-      const panel = "lumora-tags/lumora";
-      if (select("core/preferences").get("lumora-tags", "shown")) return;
-      // The editor's own store since 6.5; the edit-post one before.
-      const store = select("core/editor").isEditorPanelOpened ? "core/editor" : "core/edit-post";
-      if (!select(store).isEditorPanelOpened(panel)) dispatch(store).toggleEditorPanelOpened(panel);
-      dispatch("core/preferences").set("lumora-tags", "shown", true);
-    }, []);
-    return null;
-  }
-
-  // The document sidebar's slot: the editor's since 6.6, edit-post's before.
-  const DocumentPanel =
-    wp.editor?.PluginDocumentSettingPanel ?? wp.editPost.PluginDocumentSettingPanel;
-  wp.plugins.registerPlugin("lumora-tags", {
-    render: () => h(wp.element.Fragment, null,
-      h(OpenOnce),
-      h(DocumentPanel,
-        { name: "lumora", title: __("Lumora tags", "lumora-tags"), className: "lumora-tags-panel" },
-        h(LumoraPanel))),
-  });
+  settings.panel = { LumoraPanel, chooseTags, module, title: __("Lumora tags", "lumora-tags") };
 })(window.wp, window.lumoraTags);

@@ -1,12 +1,14 @@
 <?php
 /*
- * Uninstalling: the site's keyword list goes; and the editor keeps, among
- * each user's preferences, whether the user has met the panel and whether
- * it is open; both are taken out.
+ * Uninstalling: the site's options go (its keyword list and tag limits),
+ * and so do, among each user's preferences, whether the user has met the
+ * panel and whether it is open.
  */
 defined( 'WP_UNINSTALL_PLUGIN' ) || exit;
 
-delete_option( 'lumora_tags_keywords' );
+foreach ( array( 'lumora_tags_keywords', 'lumora_tags_max_tags', 'lumora_tags_existing_only' ) as $lumora_tags_option ) {
+	delete_option( $lumora_tags_option );
+}
 
 $lumora_tags_key = $GLOBALS['wpdb']->get_blog_prefix() . 'persisted_preferences';
 foreach ( get_users( array( 'meta_key' => $lumora_tags_key, 'fields' => 'ID' ) ) as $lumora_tags_user ) {
