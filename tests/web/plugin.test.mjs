@@ -264,6 +264,36 @@ test("the classic edit screen: the same panel, Add fills the Tags box, and WordP
   php("delete_option('lumora_test_classic_editor');");
 });
 
+test("the Posts list's bulk action tags a dozen posts one by one, one failing, with a progress bar", async () => {
+  const titles = Array.from({ length: 12 }, (_, k) => (k === 5 ? "" : `مجموعه نوشته ${k + 1}`));
+  const posts = titles.map((title) => newPost(title));
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(`${base}/wp-admin/edit.php?post_type=post&posts_per_page=50`);
+  for (const post of posts) await page.check(`#cb-select-${post}`);
+  await page.selectOption("#bulk-action-selector-top", "lumora-tags");
+  await page.click("#doaction");
+  await page.waitForSelector("#lumora-bulk[open] #lumora-bulk-run");
+  assert.equal(await page.locator("#lumora-bulk-categories [role=option]").count(), 21);
+  assert.equal(await page.getAttribute("#lumora-bulk-progress", "aria-valuemax"), "12");
+  await page.click("#lumora-bulk-category-1");
+  await page.click("#lumora-bulk-run");
+  await page.waitForFunction(() => document.querySelector("#lumora-bulk-progress")
+    .getAttribute("aria-valuenow") === "12", null, { timeout: 120000 });
+  await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent);
+  const outcome = await page.textContent("#lumora-bulk [role=status]");
+  assert.match(outcome, /^11 of 12 posts tagged\./);
+  assert.ok(outcome.includes(`${posts[5]} «`), outcome);
+  const message = spawnSync(tool, ["-c", "1", "-t", ""], { encoding: "utf8" }).stderr.trim();
+  assert.ok(outcome.includes(message), outcome);
+  posts.forEach((post, k) => {
+    assert.deepEqual(tagsOf(post), k === 5 ? [] : [...profile(titles[k], [1])].sort(), titles[k]);
+  });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test("at most N tags a post and only the site's own tags, set on the settings page, hold in an author's panel", async () => {
   const settingsPage = `${base}/wp-admin/options-general.php?page=lumora-tags`;
   const option = (name) => php(`echo get_option('${name}', '');`);

@@ -112,6 +112,26 @@ function lumora_tags_add_classic_box( $post_type, $post ) {
 add_action( 'add_meta_boxes', 'lumora_tags_add_classic_box', 10, 2 );
 
 /*
+ * The Posts list's bulk action "Lumora tags", for users who may tag posts:
+ * the chosen posts tagged one by one in the browser (bulk.js).
+ */
+function lumora_tags_bulk_action( $actions ) {
+	if ( current_user_can( get_taxonomy( 'post_tag' )->cap->assign_terms ) ) {
+		$actions['lumora-tags'] = __( 'Lumora tags', 'lumora-tags' );
+	}
+	return $actions;
+}
+add_filter( 'bulk_actions-edit-post', 'lumora_tags_bulk_action' );
+
+function lumora_tags_enqueue_bulk( $hook ) {
+	if ( 'edit.php' === $hook && 'post' === get_current_screen()->post_type &&
+		current_user_can( get_taxonomy( 'post_tag' )->cap->assign_terms ) ) {
+		lumora_tags_enqueue( 'bulk', array( 'jquery' ) );
+	}
+}
+add_action( 'admin_enqueue_scripts', 'lumora_tags_enqueue_bulk' );
+
+/*
  * Settings, Lumora: the site's keyword list, for users who may manage
  * options. The core (the same module, in the browser) reads the chosen file
  * and shows any problem by row and column; only the list as the core writes

@@ -102,8 +102,11 @@
   }
 
   // The panel; `editor`: { title(), focusTitle(), putOn(result) } where
-  // putOn puts the result's tags on the post and gives the status sentence.
-  function LumoraPanel({ editor }) {
+  // putOn puts the result's tags on the post and gives the status sentence;
+  // or, for many posts at once, { runEach(rows, runAdd) }, which tags each
+  // post by its own title and gives the outcome. `prefix` and `runId` name
+  // its elements (the bulk action's dialog has its own).
+  function LumoraPanel({ editor, prefix = "lumora", runId = "lumora-add" }) {
     const [core, setCore] = useState(null);
     const [selected, setSelected] = useState([]);
     const [current, setCurrent] = useState(0);
@@ -118,7 +121,7 @@
         if (loaded.problem) setAlert(loaded.problem);
       }, (error) => setAlert(String(error)));
     }, []);
-    if (!core) return h("div", { id: "lumora-panel" }, h("div", { role: "alert" }, alert));
+    if (!core) return h("div", { id: `${prefix}-panel` }, h("div", { role: "alert" }, alert));
 
     const toggle = (row) =>
       setSelected((rows) => (rows.includes(row) ? rows.filter((r) => r !== row) : [...rows, row]));
@@ -136,7 +139,10 @@
     const add = async () => {
       setAlert("");
       setStatus("");
-      const result = runAdd(editor.title(), [...selected].sort((a, b) => a - b));
+      const rows = [...selected].sort((a, b) => a - b);
+      // Many posts: the core's checks of the choice first (any title will
+      // do), then each post by its own.
+      const result = runAdd(editor.runEach ? "-" : editor.title(), rows);
       if (result.failed) {
         setAlert(result.failed.message);
         if (result.failed.focus === "list") list.current.focus();
@@ -145,7 +151,8 @@
       }
       setBusy(true);
       try {
-        const status = await editor.putOn(result);
+        const status = editor.runEach ? await editor.runEach(rows, runAdd)
+                                       : await editor.putOn(result);
         if (status) {
           setStatus(status);
         } else {
@@ -158,10 +165,10 @@
       }
     };
 
-    return h("div", { id: "lumora-panel" },
+    return h("div", { id: `${prefix}-panel`, className: "lumora-panel" },
       h("label", null,
         h("input", {
-          type: "checkbox", id: "lumora-all", checked: all,
+          type: "checkbox", id: `${prefix}-all`, checked: all,
           // All selects or deselects every row; it does not follow the rows.
           onChange: (event) => {
             setAll(event.target.checked);
@@ -170,11 +177,12 @@
         }),
         " ", core.texts["all-box"]),
       h("div", {
-        id: "lumora-categories", role: "listbox", "aria-multiselectable": "true",
+        id: `${prefix}-categories`, role: "listbox", "aria-multiselectable": "true",
+        className: "lumora-categories",
         "aria-label": core.texts["subject-frame"], tabIndex: 0, ref: list, onKeyDown,
-        "aria-activedescendant": `lumora-category-${current}`,
+        "aria-activedescendant": `${prefix}-category-${current}`,
       }, core.rows.map((name, row) => h("div", {
-        key: row, id: `lumora-category-${row}`, role: "option",
+        key: row, id: `${prefix}-category-${row}`, role: "option",
         "aria-selected": selected.includes(row) ? "true" : "false",
         className: row === current ? "lumora-current" : "",
         onClick: () => {
@@ -183,12 +191,12 @@
         },
       }, name))),
       h("button", {
-        type: "button", id: "lumora-add", className: "components-button is-primary",
+        type: "button", id: runId, className: "components-button is-primary",
         onClick: add, disabled: busy, "aria-disabled": busy,
       }, core.texts["add-button"]),
       h("div", { role: "alert", className: "lumora-alert" }, alert),
       h("div", { role: "status", className: "lumora-status" }, status));
   }
 
-  settings.panel = { LumoraPanel, chooseTags, module, title: __("Lumora tags", "lumora-tags") };
+  settings.panel = { LumoraPanel, chooseTags, module, title: __("Lumora tags", "lumora-tags"), ready };
 })(window.wp, window.lumoraTags);

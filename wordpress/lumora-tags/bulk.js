@@ -1,0 +1,86 @@
+// The Posts list's bulk action "Lumora tags": a dialog with the panel's
+// list, then each chosen post tagged by its own title, one at a time, in
+// the browser: read, the core's tags made or found, the post updated by one
+// request, so that closing the page leaves each post done or untouched.
+(function (wp, settings, $) {
+  "use strict";
+  const { createElement: h } = wp.element;
+  const { __, sprintf } = wp.i18n;
+  const { panel } = settings;
+  const { LumoraPanel, chooseTags, module } = panel;
+
+  // The dialog, made once: the panel's list and Run, the progress bar.
+  const dialog = document.createElement("dialog");
+  dialog.id = "lumora-bulk";
+  dialog.setAttribute("aria-label", panel.title);
+  const title = document.createElement("h2");
+  title.textContent = panel.title;
+  const root = document.createElement("div");
+  const progress = document.createElement("div");
+  progress.id = "lumora-bulk-progress";
+  progress.setAttribute("role", "progressbar");
+  progress.setAttribute("aria-valuemin", "0");
+  progress.setAttribute("aria-label", panel.title);
+  progress.append(document.createElement("span"));
+  const close = document.createElement("button");
+  close.type = "button";
+  close.className = "button";
+  close.textContent = __("Close", "lumora-tags");
+  close.addEventListener("click", () => dialog.close());
+  dialog.append(title, root, progress, close);
+  document.body.append(dialog);
+
+  let posts = [];  // [{ id, title }] chosen in the list
+  const showProgress = (done) => {
+    progress.setAttribute("aria-valuenow", String(done));
+    progress.firstChild.style.width = `${posts.length ? (100 * done) / posts.length : 0}%`;
+  };
+
+  const editor = {
+    async runEach(rows, runAdd) {
+      const failed = [];
+      let done = 0;
+      for (const [k, post] of posts.entries()) {
+        try {
+          const saved = await wp.apiFetch({
+            path: `/wp/v2/posts/${post.id}?context=edit&_fields=id,title,tags` });
+          const result = runAdd(saved.title.raw, rows);
+          if (result.failed) throw new Error(result.failed.message);
+          const chosen = await chooseTags(result, true);
+          if (!chosen) throw new Error(module.texts()["no-tag-put-on"]);
+          const tags = module.tagsAfterAdding(saved.tags, chosen.ids);
+          await wp.apiFetch({ path: `/wp/v2/posts/${post.id}`, method: "POST", data: { tags } });
+          ++done;
+        } catch (error) {
+          failed.push(`${post.id} «${post.title}»: ${error.message}`);
+        }
+        showProgress(k + 1);
+      }
+      let outcome = sprintf(__("%1$d of %2$d posts tagged.", "lumora-tags"), done, posts.length);
+      if (failed.length) outcome += ` ${__("Not tagged:", "lumora-tags")} ${failed.join("; ")}`;
+      return outcome;
+    },
+  };
+  const element = h(LumoraPanel, { editor, prefix: "lumora-bulk", runId: "lumora-bulk-run" });
+  if (wp.element.createRoot) {
+    wp.element.createRoot(root).render(element);
+  } else {
+    wp.element.render(element, root);
+  }
+
+  // The bulk action menus (above and below the list) hand the chosen posts
+  // to the dialog instead of sending the form.
+  $("#posts-filter").on("submit", function (event) {
+    const chosen = ["#bulk-action-selector-top", "#bulk-action-selector-bottom"]
+      .map((menu) => $(menu).val()).includes("lumora-tags");
+    if (!chosen) return;
+    event.preventDefault();
+    posts = $("input[name='post[]']:checked", this).get().map((box) => ({
+      id: Number(box.value),
+      title: $(`#post-${box.value} .row-title`).text().trim(),
+    }));
+    progress.setAttribute("aria-valuemax", String(posts.length));
+    showProgress(0);
+    dialog.showModal();
+  });
+})(window.wp, window.lumoraTags, window.jQuery);
