@@ -63,9 +63,27 @@ for (let round = 0; round < 3; ++round) {
     return performance.now() - started;
   }, names));
 }
+// The Posts list's bulk action over 100 posts, one category.
+const bulkPosts = Array.from({ length: 100 }, (_, k) =>
+  Number(php(`echo wp_insert_post(['post_title' => 'نوشته گروهی ${k}', 'post_status' => 'publish']);`)));
+const list = await context.newPage();
+await list.goto(`${base}/wp-admin/edit.php?post_type=post&posts_per_page=200`);
+for (const each of bulkPosts) await list.check(`#cb-select-${each}`);
+await list.selectOption("#bulk-action-selector-top", "lumora-tags");
+await list.click("#doaction");
+await list.waitForSelector("#lumora-bulk[open] #lumora-bulk-run");
+await list.click("#lumora-bulk-category-1");
+const bulkStart = Date.now();
+await list.click("#lumora-bulk-run");
+await list.waitForFunction(() => document.querySelector("#lumora-bulk-progress")
+  .getAttribute("aria-valuenow") === "100", null, { timeout: 600000 });
+const bulkMs = Date.now() - bulkStart;
+const bulkOutcome = await list.textContent("#lumora-bulk [role=status]");
 await browser.close();
 php(`wp_delete_post(${post}, true);`);
 const best = (times) => Math.min(...times);
 console.log(`plugin: Add with every row (${names.length} tags) until they show in the Tags panel ` +
             `${best(panel)} ms, the REST API making the same tags ${Math.round(best(rest))} ms: ` +
             `${(best(panel) / best(rest)).toFixed(2)}x (goal <= 1.5x), best of 3`);
+console.log(`plugin: the bulk action over 100 posts, one category: ${(bulkMs / 1000).toFixed(1)} s ` +
+            `(${(bulkMs / 100).toFixed(0)} ms a post); ${bulkOutcome.trim().slice(0, 40)}`);

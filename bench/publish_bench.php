@@ -4,7 +4,8 @@
  * lumora-tags, against the floor: WordPress setting the same tags
  * in-process (wp_set_post_tags from php-cli). Both start from a site with
  * no tags. Prints the time per tag of each, their ratio, and the HTTP
- * requests per post (from php -S's log).
+ * requests per post (from php -S's log). Then old posts in bulk:
+ * --post=untagged over 1,000 posts without a tag, ten tags each.
  *   php publish_bench.php LUMORA_TAGS TITLES
  */
 require dirname(__DIR__) . '/tests/wordpress/load.php';
@@ -57,4 +58,25 @@ printf("publish: %d posts, %d tags: lumora-tags %.1f s (%.2f ms a tag), wp_set_p
        . "%.1f s (%.2f ms a tag): %.2fx (goal <= 2x); %.1f HTTP requests a post%s\n",
        count($posts), $tags, $tool_s, 1000 * $tool_s / max($tags, 1), $floor_s,
        1000 * $floor_s / max($tags, 1), $tool_s / $floor_s, $requests / count($posts),
+       $status === 0 ? '' : " (lumora-tags exited $status)");
+
+// Old posts in bulk: 1,000 published posts without a tag, each given ten.
+clean_slate();
+foreach ($posts as $post) wp_set_post_tags($post, ['tagged before']);
+$old = [];
+for ($i = 0; $i < 1000; ++$i) {
+    $old[] = wp_insert_post(['post_title' => $titles[$i % count($titles)] . " old $i",
+                             'post_status' => 'publish']);
+}
+$requests_before = substr_count(file_get_contents($log), 'Accepted');
+$started = microtime(true);
+exec(sprintf('LUMORA_WP_PASSWORD=%s %s --wordpress=%s --user=admin --post=untagged --category=1 '
+             . '--max-tags=10 2>/dev/null', escapeshellarg($password), escapeshellarg($program),
+             escapeshellarg($address)), $lines, $status);
+$untagged_s = microtime(true) - $started;
+$requests = substr_count(file_get_contents($log), 'Accepted') - $requests_before;
+$done = count(array_filter($old, fn($post) => count(wp_get_post_tags($post)) === 10));
+printf("publish --post=untagged: %d of %d old posts given 10 tags in %.1f s (%.0f ms a post), "
+       . "%.1f HTTP requests a post%s\n", $done, count($old), $untagged_s,
+       1000 * $untagged_s / count($old), $requests / count($old),
        $status === 0 ? '' : " (lumora-tags exited $status)");
