@@ -66,8 +66,9 @@ for (let round = 0; round < 3; ++round) {
 // The Posts list's bulk action over 100 posts, one category.
 const bulkPosts = Array.from({ length: 100 }, (_, k) =>
   Number(php(`echo wp_insert_post(['post_title' => 'نوشته گروهی ${k}', 'post_status' => 'publish']);`)));
+php("update_user_meta(1, 'edit_post_per_page', 200);");  // the list shows them all
 const list = await context.newPage();
-await list.goto(`${base}/wp-admin/edit.php?post_type=post&posts_per_page=200`);
+await list.goto(`${base}/wp-admin/edit.php?post_type=post`);
 for (const each of bulkPosts) await list.check(`#cb-select-${each}`);
 await list.selectOption("#bulk-action-selector-top", "lumora-tags");
 await list.click("#doaction");

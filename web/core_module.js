@@ -5,6 +5,15 @@
 "use strict";
 function lumoraCore() {
   const core = { instance: null };
+  // The module fetched from a site (the plugin's), made and started.
+  core.load = (url) => fetch(url)
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => WebAssembly.instantiate(bytes, {}))
+    .then(({ instance }) => {
+      core.instance = instance;
+      instance.exports._initialize();
+      return core;
+    });
   const memory = () => core.instance.exports.memory.buffer;
   core.units = (pointer, length) => new Uint16Array(memory(), pointer, length);
   core.text = (pointer, length) => {

@@ -270,7 +270,7 @@ test("the Posts list's bulk action tags a dozen posts one by one, one failing, w
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
-  await page.goto(`${base}/wp-admin/edit.php?post_type=post&posts_per_page=50`);
+  await page.goto(`${base}/wp-admin/edit.php?post_type=post`);  // the newest 20: these among them
   for (const post of posts) await page.check(`#cb-select-${post}`);
   await page.selectOption("#bulk-action-selector-top", "lumora-tags");
   await page.click("#doaction");

@@ -12,18 +12,13 @@
 
   // --- the core, once -------------------------------------------------
   const module = lumoraCore();
-  const ready = fetch(settings.module)
-    .then((response) => response.arrayBuffer())
-    .then((bytes) => WebAssembly.instantiate(bytes, {}))
-    .then(({ instance }) => {
-      module.instance = instance;
-      instance.exports._initialize();
-      // The site's own keyword list, read by the core; one that does not
-      // read leaves the built-in list, and says why.
-      const read = settings.keywords
-        ? module.readKeywords(new TextEncoder().encode(settings.keywords)) : { problem: null };
-      return { texts: module.texts(), rows: module.rows(), problem: read.problem };
-    });
+  const ready = module.load(settings.module).then(() => {
+    // The site's own keyword list, read by the core; one that does not read
+    // leaves the built-in list, and says why.
+    const read = settings.keywords
+      ? module.readKeywords(new TextEncoder().encode(settings.keywords)) : { problem: null };
+    return { texts: module.texts(), rows: module.rows(), problem: read.problem };
+  });
 
   // The site's choices (Settings, Lumora): at most this many tags a post
   // (0: no limit), and only the tags the site already has.

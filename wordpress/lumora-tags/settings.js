@@ -13,13 +13,7 @@
     $("lumora-settings-alert").textContent = alert;
   };
   const module = lumoraCore();
-  const ready = fetch(settings.module)
-    .then((response) => response.arrayBuffer())
-    .then((bytes) => WebAssembly.instantiate(bytes, {}))
-    .then(({ instance }) => {
-      module.instance = instance;
-      instance.exports._initialize();
-    });
+  const ready = module.load(settings.module);
   const categories = (rows) => sprintf(
     _n("%1$d category: %2$s", "%1$d categories: %2$s", rows.length, "lumora-tags"),
     rows.length, rows.join("، "));
