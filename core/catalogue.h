@@ -45,8 +45,6 @@ class Catalogue {
 
   int size() const { return static_cast<int>(rows_.size()); }
   const CatalogueRow& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
-  // A heading row has no keyword and gives no tags.
-  bool IsHeading(int index) const { return !row(index).keywords && row(index).list.empty(); }
   // Calls visit(keyword) for each keyword of a row that gives a tag, in order.
   template <typename Visit>
   void ForEachKeyword(int index, Visit&& visit) const {

@@ -13,18 +13,17 @@ namespace {
 
 // Windows-1256 from 0x80 on; below, ASCII.
 constexpr std::array<char16_t, 128> kWindows1256{
-    0x20AC, 0x067E, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0679,
-    0x2039, 0x0152, 0x0686, 0x0698, 0x0688, 0x06AF, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x06A9, 0x2122, 0x0691, 0x203A, 0x0153, 0x200C, 0x200D, 0x06BA, 0x00A0,
-    0x060C, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x06BE, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x00AF, 0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6,
-    0x00B7, 0x00B8, 0x00B9, 0x061B, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x061F, 0x06C1, 0x0621,
-    0x0622, 0x0623, 0x0624, 0x0625, 0x0626, 0x0627, 0x0628, 0x0629, 0x062A, 0x062B, 0x062C,
-    0x062D, 0x062E, 0x062F, 0x0630, 0x0631, 0x0632, 0x0633, 0x0634, 0x0635, 0x0636, 0x00D7,
-    0x0637, 0x0638, 0x0639, 0x063A, 0x0640, 0x0641, 0x0642, 0x0643, 0x00E0, 0x0644, 0x00E2,
-    0x0645, 0x0646, 0x0647, 0x0648, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x0649, 0x064A,
-    0x00EE, 0x00EF, 0x064B, 0x064C, 0x064D, 0x064E, 0x00F4, 0x064F, 0x0650, 0x00F7, 0x0651,
-    0x00F9, 0x0652, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x06D2};
+    0x20AC, 0x067E, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0679, 0x2039,
+    0x0152, 0x0686, 0x0698, 0x0688, 0x06AF, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x06A9, 0x2122, 0x0691, 0x203A, 0x0153, 0x200C, 0x200D, 0x06BA, 0x00A0, 0x060C, 0x00A2, 0x00A3,
+    0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x06BE, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x061B, 0x00BB,
+    0x00BC, 0x00BD, 0x00BE, 0x061F, 0x06C1, 0x0621, 0x0622, 0x0623, 0x0624, 0x0625, 0x0626, 0x0627,
+    0x0628, 0x0629, 0x062A, 0x062B, 0x062C, 0x062D, 0x062E, 0x062F, 0x0630, 0x0631, 0x0632, 0x0633,
+    0x0634, 0x0635, 0x0636, 0x00D7, 0x0637, 0x0638, 0x0639, 0x063A, 0x0640, 0x0641, 0x0642, 0x0643,
+    0x00E0, 0x0644, 0x00E2, 0x0645, 0x0646, 0x0647, 0x0648, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB,
+    0x0649, 0x064A, 0x00EE, 0x00EF, 0x064B, 0x064C, 0x064D, 0x064E, 0x00F4, 0x064F, 0x0650, 0x00F7,
+    0x0651, 0x00F9, 0x0652, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x06D2};
 
 bool IsLineEnd(char16_t unit) { return unit == u'\n' || unit == u'\r'; }
 
@@ -142,9 +141,8 @@ enum Column { kCategory, kKeyword, kEnglish, kColumns };
 bool HoldsPercentWord(std::u16string_view text) {
   for (std::size_t start = text.find(u'%'); start != std::u16string_view::npos;) {
     std::size_t end = start + 1;
-    while (end < text.size() &&
-           ((text[end] >= u'a' && text[end] <= u'z') || (text[end] >= u'A' && text[end] <= u'Z') ||
-            text[end] == u'_')) {
+    while (end < text.size() && ((text[end] >= u'a' && text[end] <= u'z') ||
+                                 (text[end] >= u'A' && text[end] <= u'Z') || text[end] == u'_')) {
       ++end;
     }
     if (end > start + 1 && end < text.size() && text[end] == u'%') return true;
@@ -352,10 +350,12 @@ struct KeywordFileReader {
 
   bool CheckKeyword(std::u16string_view keyword, std::size_t column) {
     for (const char16_t unit : keyword) {
-      if (IsControl(unit)) return Fail(column, "a keyword holds a line break or a control character");
+      if (IsControl(unit))
+        return Fail(column, "a keyword holds a line break or a control character");
     }
     const std::size_t first = keyword.find(kTitlePlaceholder);
-    const std::size_t end = first == std::u16string_view::npos ? 0 : first + kTitlePlaceholder.size();
+    const std::size_t end =
+        first == std::u16string_view::npos ? 0 : first + kTitlePlaceholder.size();
     if (first != std::u16string_view::npos &&
         keyword.find(kTitlePlaceholder, end) != std::u16string_view::npos) {
       return Fail(column, "{title} twice in one keyword");
@@ -390,7 +390,8 @@ struct KeywordFileReader {
   bool CheckEnglish(Category& category, std::u16string_view english, std::size_t column) {
     if (english.empty()) return true;
     if (!IsPrintableAscii(english) || english.find(u',') != std::u16string_view::npos) {
-      return Fail(column, "an English name is Latin letters, digits, spaces and marks other than ','");
+      return Fail(column,
+                  "an English name is Latin letters, digits, spaces and marks other than ','");
     }
     if (english.find_first_not_of(u"0123456789") == std::u16string_view::npos) {
       return Fail(column, "an English name of digits alone would be read as an index");
@@ -491,7 +492,8 @@ struct KeywordFileReader {
     std::size_t keyword = 0, english = 0;
     out.rows_.reserve(categories.size());
     for (const Category& category : categories) {
-      CatalogueRow row{View(category.name), std::string_view(out.english_).substr(english, category.english.size()),
+      CatalogueRow row{View(category.name),
+                       std::string_view(out.english_).substr(english, category.english.size()),
                        std::nullopt,
                        std::span(out.keywords_).subspan(keyword, category.keywords.size())};
       out.rows_.push_back(row);
@@ -551,7 +553,9 @@ void AppendCell(std::string& out, std::u16string_view cell) {
 }  // namespace
 
 std::string KeywordFileText(const Catalogue& catalogue) {
-  std::string out = "\xEF\xBB\xBF" "category,keyword,english\r\n";
+  std::string out =
+      "\xEF\xBB\xBF"
+      "category,keyword,english\r\n";
   for (int index = 0; index < catalogue.size(); ++index) {
     const CatalogueRow& row = catalogue.row(index);
     bool first = true;

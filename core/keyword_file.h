@@ -48,9 +48,9 @@ class KeywordList {
  private:
   friend struct KeywordFileReader;
   KeywordList() = default;
-  std::u16string text_;      // the file's text, which most cells are views of
-  std::u16string unquoted_;  // quoted cells with quotes inside, unquoted
-  std::string english_;        // every English name
+  std::u16string text_;                        // the file's text, which most cells are views of
+  std::u16string unquoted_;                    // quoted cells with quotes inside, unquoted
+  std::string english_;                        // every English name
   std::vector<std::u16string_view> keywords_;  // by category, each in file order
   std::vector<CatalogueRow> rows_;
   Catalogue catalogue_{std::span<const CatalogueRow>()};

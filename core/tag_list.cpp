@@ -8,12 +8,6 @@ std::vector<std::u16string_view> KeptItems(std::u16string_view keywords) {
   return items;
 }
 
-std::u16string TagName(const Tag& tag, std::u16string_view title) {
-  std::u16string name;
-  WriteTag(tag, title, [&](std::u16string_view piece) { name.append(piece); });
-  return name;
-}
-
 std::u16string TagText(std::span<const Tag> tags, std::u16string_view title,
                        std::u16string_view separator) {
   std::u16string text;

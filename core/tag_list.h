@@ -64,9 +64,6 @@ void WriteTag(const Tag& tag, std::u16string_view title, Write&& write) {
   write(title);
 }
 
-// The whole tag as one string.
-std::u16string TagName(const Tag& tag, std::u16string_view title);
-
 // Writes the tag text of these tags, piece by piece through write(piece):
 // each tag is its keyword, a space, the title and the separator; the tags of
 // one row form a block whose last character is dropped when it is "+". A

@@ -28,11 +28,10 @@ std::string Utf16(std::u16string_view text, bool little) {
 std::string Shown(const Catalogue& catalogue) {
   std::string shown;
   for (int index = 0; index < catalogue.size(); ++index) {
-    shown += EncodeUtf8(catalogue.row(index).display) + "|" +
-             std::string(catalogue.row(index).english);
-    catalogue.ForEachKeyword(index, [&](std::u16string_view keyword) {
-      shown += "|" + EncodeUtf8(keyword);
-    });
+    shown +=
+        EncodeUtf8(catalogue.row(index).display) + "|" + std::string(catalogue.row(index).english);
+    catalogue.ForEachKeyword(
+        index, [&](std::u16string_view keyword) { shown += "|" + EncodeUtf8(keyword); });
     shown += ";";
   }
   return shown;
@@ -68,7 +67,8 @@ TEST(KeywordFile, ReadsWhatSpreadsheetsWrite) {
        KeywordFileEncoding::Utf8},
       {"UTF-8 with its mark, semicolons, CRLF, Persian column names in another order, a column "
        "more and an empty row",
-       "\xEF\xBB\xBF" "یادداشت;انگلیسی;کلیدواژه;دسته\r\n"
+       "\xEF\xBB\xBF"
+       "یادداشت;انگلیسی;کلیدواژه;دسته\r\n"
        "x;games;دانلود بازی;بازی\r\n"
        ";;بازی {title} برای اندروید;بازی\r\n"
        ";;;\r\n"
@@ -152,11 +152,19 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
       {"category,keyword\n", 0, 0, "no category"},
       {tooMany, kMostKeywordCategories + 2, 0, "more than 1000 categories"},
       {std::string(kLongestKeywordFile + 1, 'a'), 0, 0, "too large"},
-      {"\xEF\xBB\xBF" "category,keyword\n\xC8\xC7,a\n", 0, 0, "malformed UTF-8 on line 2"},
-      {"\xFF\xFE" "c\x00\x00"s, 0, 0, "odd number"},
-      {"\xFF\xFE" "c\x00\x00\xDC"s, 0, 0, "broken UTF-16"},
+      {"\xEF\xBB\xBF"
+       "category,keyword\n\xC8\xC7,a\n",
+       0, 0, "malformed UTF-8 on line 2"},
+      {"\xFF\xFE"
+       "c\x00\x00"s,
+       0, 0, "odd number"},
+      {"\xFF\xFE"
+       "c\x00\x00\xDC"s,
+       0, 0, "broken UTF-16"},
       {"category,keyword\n\x01\x02\xFF"s, 0, 0, "neither UTF-8, UTF-16"},
-      {"c\x00" "a\x00t\x00\xDB"s, 0, 0, "neither UTF-8, UTF-16"},  // UTF-16 without its mark
+      {"c\x00"
+       "a\x00t\x00\xDB"s,
+       0, 0, "neither UTF-8, UTF-16"},  // UTF-16 without its mark
   };
   for (const auto& each : kCases) {
     SCOPED_TRACE(each.bytes.substr(0, 80));
@@ -184,8 +192,8 @@ TEST(KeywordFile, KeywordsPlaceTheTitleForEveryDestination) {
   const KeywordFileRead read = ReadKeywordFile(
       "category,keyword\n"
       "آشپزی,طرز تهیه {title} خانگی\n"
-      "آشپزی,طرز تهیه\n"       // the same tag as the next for this title
-      "آشپزی,{title}\n"        // the title alone
+      "آشپزی,طرز تهیه\n"  // the same tag as the next for this title
+      "آشپزی,{title}\n"   // the title alone
       "آشپزی,{title} بدون فر\n");
   ASSERT_TRUE(read.list) << ProblemText(read.problem);
   const struct {
@@ -255,7 +263,9 @@ TEST(KeywordFile, KeywordsPlaceTheTitleForEveryDestination) {
 
 TEST(KeywordFile, BuiltInWrittenAndReadBackGivesTheSameTags) {
   const std::string written = KeywordFileText(Catalogue::BuiltIn());
-  EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF" "category,keyword,english\r\n"));
+  EXPECT_TRUE(
+      written.starts_with("\xEF\xBB\xBF"
+                          "category,keyword,english\r\n"));
   const KeywordFileRead read = ReadKeywordFile(written);
   ASSERT_TRUE(read.list) << ProblemText(read.problem);
   const Catalogue& builtIn = Catalogue::BuiltIn();
