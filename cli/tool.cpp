@@ -125,7 +125,8 @@ updated once every tag is known (a failure leaves it as it was):
   Without --title each post's own title is used. Publishing the same tags
   twice changes nothing. Where the site lets the user put tags on posts but
   not make them, the post gets the tags the site has, and standard error
-  says how many could not be made. Progress goes to standard error on a terminal.
+  says how many could not be made. Progress goes to standard error on a
+  terminal.
   Ctrl+C stops after the post at hand: each post is done or untouched, and
   the last line names the posts not done.
 
@@ -142,8 +143,9 @@ Exit status:
     least one title failed
  2  a usage error: an unknown option, category, format or letters value, a
     separator of more than one character, a title of more than one line,
-    malformed UTF-8, or a batch file that cannot be read; for publishing,
-    no password, or plain http:// to another machine
+    malformed UTF-8, a batch file that cannot be read, or a keyword file
+    that cannot be read or has a problem (its row and column are named);
+    for publishing, no password, or plain http:// to another machine
  3  the WordPress site refused or could not be reached (wrong user or
     password, no such post, not a WordPress site, no connection, a time-out
     or a certificate, an answer that is not what WordPress gives): one
