@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,9 @@ struct HttpLimits {
   // tags looked up at once, at most about 40 KB of JSON; a home page of
   // 8 MiB is far beyond any real one, and reading more only costs time.
   std::size_t answerBytes = std::size_t{8} << 20;
+  // Requests in flight at once to one site: a WordPress host answers several
+  // (php-fpm's smallest pools run five), and browsers open six.
+  std::size_t atOnce = 4;
 };
 
 class Http {
@@ -77,6 +81,16 @@ class Http {
   // Sends the request and gives the answer, whatever its status; throws
   // HttpFailure when there is none (or it passes the limits).
   virtual HttpResponse Send(const HttpRequest& request) = 0;
+  // Sends requests that do not depend on one another, several at a time
+  // where the library can, and gives their answers in the same order. When
+  // one has no answer, throws the first such failure in order once none is
+  // in flight (the rest may not have been sent).
+  virtual std::vector<HttpResponse> SendAll(std::span<const HttpRequest> requests) {
+    std::vector<HttpResponse> answers;
+    answers.reserve(requests.size());
+    for (const HttpRequest& request : requests) answers.push_back(Send(request));
+    return answers;
+  }
 };
 
 // Throws HttpFailure when the library cannot start.

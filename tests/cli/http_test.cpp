@@ -39,7 +39,8 @@ namespace {
 // headers and body) and hands it to `answer`, which writes what it likes.
 class LoopbackServer {
  public:
-  using Answer = std::function<void(const std::function<bool(const std::string&)>& send)>;
+  using Answer = std::function<void(const std::string& request,
+                                    const std::function<bool(const std::string&)>& send)>;
 
   explicit LoopbackServer(Answer answer) : answer_(std::move(answer)) {
 #ifdef _WIN32
@@ -99,7 +100,7 @@ class LoopbackServer {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);
       }
-      answer_([&](const std::string& bytes) {
+      answer_(request, [&](const std::string& bytes) {
         return !stop_ && send(client, bytes.data(), static_cast<int>(bytes.size()), kSendFlags) ==
                              static_cast<int>(bytes.size());
       });
@@ -117,7 +118,7 @@ class LoopbackServer {
 };
 
 LoopbackServer::Answer Says(std::string bytes) {
-  return [=](const auto& send) { send(bytes); };
+  return [=](const std::string&, const auto& send) { send(bytes); };
 }
 
 void SetVariable(const char* name, const std::string& value) {
@@ -215,10 +216,42 @@ TEST(Http, AnswersPastTheSizeLimitAreRefused) {
   }
 }
 
+// Requests sent together, more than are in flight at once: each gets its
+// own answer, in order; one without an answer fails them all once none is in
+// flight, and the next requests go on.
+TEST(Http, RequestsSentTogetherGetTheirOwnAnswers) {
+  LoopbackServer site([](const std::string& request, const auto& send) {
+    const std::string path = request.substr(4, request.find(' ', 4) - 4);  // GET /n HTTP/1.1
+    const std::string body = path == "/big" ? std::string(5000, 'x') : path;
+    send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+         body);
+  });
+  std::vector<HttpRequest> requests;
+  for (int i = 0; i < 10; ++i) {
+    requests.push_back(Authorized("http://" + site.address() + "/" + std::to_string(i)));
+  }
+  HttpLimits limits;
+  limits.answerBytes = 1000;
+  const std::unique_ptr<Http> http = MakeHttp(limits);
+  const std::vector<HttpResponse> answers = http->SendAll(requests);
+  ASSERT_EQ(answers.size(), requests.size());
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i].body, "/" + std::to_string(i));
+  }
+  requests[3].url = "http://" + site.address() + "/big";
+  try {
+    http->SendAll(requests);
+    ADD_FAILURE() << "an answer past the limit was taken";
+  } catch (const HttpFailure& failure) {
+    EXPECT_EQ(failure.kind, HttpFailure::Kind::TooLarge) << failure.detail;
+  }
+  EXPECT_EQ(http->Send(requests[0]).body, "/0");
+}
+
 // One deadline for the whole request: a site that sends a byte now and then
 // is cut off all the same.
 TEST(Http, ASlowAnswerEndsAtTheDeadline) {
-  LoopbackServer site([](const auto& send) {
+  LoopbackServer site([](const std::string&, const auto& send) {
     if (!send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n")) return;
     for (int i = 0; i < 1000 && send("x"); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
