@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <span>
-#include <unordered_map>
 #include <utility>
 
 #include "cli/address.h"
@@ -58,6 +59,20 @@ std::string StringOf(const Json* value) {
              : std::string();
 }
 
+// Pieces of text as one: a message's words and what the site said.
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+// One line of standard error, after the program's name.
+void Say(Output& err, std::initializer_list<std::string_view> pieces) {
+  err.Write("lumora-tags: ");
+  for (const std::string_view piece : pieces) err.Write(piece);
+  err.Write("\n");
+}
+
 // A tag's or post's id: a whole number from 1 to 2^63 - 1, written as one.
 // Anything else (a string, a fraction, a negative or larger number, null,
 // true) is no id, never taken as 0 or cut to fit.
@@ -80,8 +95,6 @@ std::optional<std::vector<long long>> IdsOf(const Json* value) {
 
 // Tags looked up by slug in one request (WordPress's largest page).
 constexpr std::size_t kSlugsPerLookup = 100;
-// Query strings kept well under what servers take.
-constexpr std::size_t kLongestQuery = 6000;
 
 std::string Base64(std::string_view bytes) {
   static constexpr char kDigits[] =
@@ -95,19 +108,6 @@ std::string Base64(std::string_view bytes) {
     out += kDigits[(value >> 12) & 63];
     out += i + 1 < bytes.size() ? kDigits[(value >> 6) & 63] : '=';
     out += i + 2 < bytes.size() ? kDigits[value & 63] : '=';
-  }
-  return out;
-}
-
-std::string QueryEscaped(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '_' || c == '.') {
-      out += static_cast<char>(c);
-    } else {
-      out.append({'%', kHexDigits[c >> 4], kHexDigits[c & 15]});
-    }
   }
   return out;
 }
@@ -126,9 +126,10 @@ std::string Said(const HttpResponse& response) {
   const Answer answer(response.body);
   if (!answer.Parsed()) return said;
   if (const std::string code = StringOf(Member(&answer.Root(), "code")); !code.empty()) {
-    said += " " + Shown(code);
+    said += ' ';
+    said += Shown(code);
     const std::string message = StringOf(Member(&answer.Root(), "message"));
-    if (!message.empty()) said += ": " + Shown(message);
+    if (!message.empty()) said += Joined({": ", Shown(message)});
   }
   return said;
 }
@@ -148,15 +149,15 @@ class Site {
     const std::optional<std::string> root =
         FindLink(answer.HeaderValues("link"), "https://api.w.org/", options_.address);
     if (!root) {
-      throw SiteError{Shown(options_.site) +
-                      " is not a WordPress site (it gives no REST API link, rel=\"https://"
-                      "api.w.org/\", " +
-                      Said(answer) + "); give the address of the site's home page"};
+      throw SiteError{Joined({Shown(options_.site),
+                              " is not a WordPress site (it gives no REST API link, rel=\"https://"
+                              "api.w.org/\", ",
+                              Said(answer), "); give the address of the site's home page"})};
     }
     const std::optional<Address> rootAddress = ParseAddress(*root);
     if (!rootAddress || rootAddress->userInfo || !rootAddress->SameOrigin(options_.address)) {
-      throw SiteError{"the site's REST API is at another address (" + Shown(*root) +
-                      "); give that site's address"};
+      throw SiteError{Joined({"the site's REST API is at another address (", Shown(*root),
+                              "); give that site's address"})};
     }
     root_ = *root;
   }
@@ -173,7 +174,23 @@ class Site {
 
   HttpResponse Get(const std::string& url) { return Authorized({"GET", url, {}, {}}); }
   HttpResponse Post(const std::string& url, std::string json) {
-    return Authorized({"POST", url, {{"Content-Type", "application/json"}}, std::move(json)});
+    return Authorized(Posted(url, std::move(json)));
+  }
+  static HttpRequest Posted(const std::string& url, std::string json) {
+    return {"POST", url, {{"Content-Type", "application/json"}}, std::move(json)};
+  }
+  // Requests that do not depend on one another, several at a time.
+  std::vector<HttpResponse> All(std::vector<HttpRequest> requests) {
+    for (HttpRequest& request : requests)
+      request.headers.emplace_back("Authorization", authorization_);
+    std::vector<HttpResponse> answers;
+    try {
+      answers = http_.SendAll(requests);
+    } catch (const HttpFailure& failure) {
+      throw Failed(failure);
+    }
+    for (const HttpResponse& answer : answers) CheckUser(answer);
+    return answers;
   }
 
   // The published posts the user may edit (all, or those without a tag),
@@ -190,15 +207,15 @@ class Site {
                   "tags&page=" +
                       std::to_string(page)));
       if (answer.status != 200) {
-        throw SiteError{"listing the site's posts failed (" + Said(answer) +
-                        "); the user must be able to edit posts"};
+        throw SiteError{Joined({"listing the site's posts failed (", Said(answer),
+                                "); the user must be able to edit posts"})};
       }
       const std::vector<std::string> total = answer.HeaderValues("x-wp-totalpages");
       if (page == 1 && !total.empty()) pages = std::max(1L, std::atol(total.front().c_str()));
       const Answer body(answer.body);
       if (!body.Parsed() || !body.Root().IsArray()) {
-        throw SiteError{"the site's list of posts is not what WordPress gives (" + Said(answer) +
-                        ")"};
+        throw SiteError{
+            Joined({"the site's list of posts is not what WordPress gives (", Said(answer), ")"})};
       }
       for (const Json& post : body.Root().GetArray()) {
         const std::optional<long long> id = IdOf(Member(&post, "id"));
@@ -227,41 +244,49 @@ class Site {
   HttpResponse Authorized(HttpRequest request) {
     request.headers.emplace_back("Authorization", authorization_);
     HttpResponse response = Send(request);
-    if (response.status == 401) {
-      throw SiteError{"the site refused user '" + Shown(options_.user) + "' with this password (" +
-                      Said(response) +
-                      "); give an application password of that user (Users, Profile, "
-                      "Application Passwords) in LUMORA_WP_PASSWORD or --password-file"};
-    }
+    CheckUser(response);
     return response;
+  }
+
+  void CheckUser(const HttpResponse& response) const {
+    if (response.status == 401) {
+      throw SiteError{Joined({"the site refused user '", Shown(options_.user),
+                              "' with this password (", Said(response),
+                              "); give an application password of that user (Users, Profile, "
+                              "Application Passwords) in LUMORA_WP_PASSWORD or --password-file"})};
+    }
   }
 
   HttpResponse Send(const HttpRequest& request) {
     try {
       return http_.Send(request);
     } catch (const HttpFailure& failure) {
-      const std::string where = Shown(options_.site);
-      const std::string detail = Shown(failure.detail);
-      switch (failure.kind) {
-        case HttpFailure::Kind::Connect:
-          throw SiteError{"cannot connect to " + where + " (" + detail +
-                          "); check the address and that the site is up"};
-        case HttpFailure::Kind::Timeout:
-          throw SiteError{where + " did not answer in time (" +
-                          std::to_string(HttpLimits{}.connectSeconds) + " s to connect, " +
-                          std::to_string(HttpLimits{}.requestSeconds) + " s a request: " + detail +
-                          "); try again later"};
-        case HttpFailure::Kind::Tls:
-          throw SiteError{"no secure connection to " + where + " (" + detail +
-                          "); the site needs a valid certificate, which is always checked"};
-        case HttpFailure::Kind::TooLarge:
-          throw SiteError{where + " sent an answer larger than any WordPress gives (" + detail +
-                          "); check the address"};
-        case HttpFailure::Kind::Other:
-          break;
-      }
-      throw SiteError{"talking to " + where + " failed (" + detail + ")"};
+      throw Failed(failure);
     }
+  }
+
+  SiteError Failed(const HttpFailure& failure) const {
+    const std::string where = Shown(options_.site);
+    const std::string detail = Shown(failure.detail);
+    switch (failure.kind) {
+      case HttpFailure::Kind::Connect:
+        return {Joined({"cannot connect to ", where, " (", detail,
+                        "); check the address and that the site is up"})};
+      case HttpFailure::Kind::Timeout:
+        return {
+            Joined({where, " did not answer in time (", std::to_string(HttpLimits{}.connectSeconds),
+                    " s to connect, ", std::to_string(HttpLimits{}.requestSeconds),
+                    " s a request: ", detail, "); try again later"})};
+      case HttpFailure::Kind::Tls:
+        return {Joined({"no secure connection to ", where, " (", detail,
+                        "); the site needs a valid certificate, which is always checked"})};
+      case HttpFailure::Kind::TooLarge:
+        return {Joined({where, " sent an answer larger than any WordPress gives (", detail,
+                        "); check the address"})};
+      case HttpFailure::Kind::Other:
+        break;
+    }
+    return {Joined({"talking to ", where, " failed (", detail, ")"})};
   }
 
   Http& http_;
@@ -275,7 +300,7 @@ class Site {
 Answer ParsedOrThrow(const HttpResponse& response, const std::string& what) {
   Answer answer(response.body);
   if (!answer.Parsed()) {
-    throw PostError{what + ": the site's answer is not JSON (" + Said(response) + ")"};
+    throw PostError{Joined({what, ": the site's answer is not JSON (", Said(response), ")"})};
   }
   return answer;
 }
@@ -328,11 +353,12 @@ PostState ReadPost(Site& site, long long post) {
   const HttpResponse answer = site.Get(
       site.Url("wp/v2/posts/" + std::to_string(post), "context=edit&_fields=id,title,tags"));
   if (answer.status == 404) {
-    throw PostError{what + ": no such post on the site (" + Said(answer) + "); check its id"};
+    throw PostError{
+        Joined({what, ": no such post on the site (", Said(answer), "); check its id"})};
   }
   if (answer.status != 200) {
-    throw PostError{what + ": the site would not give it (" + Said(answer) +
-                    "); the user must be able to edit it"};
+    throw PostError{Joined({what, ": the site would not give it (", Said(answer),
+                            "); the user must be able to edit it"})};
   }
   const Answer body = ParsedOrThrow(answer, what);
   const Json* raw = Member(Member(&body.Root(), "title"), "raw");
@@ -340,9 +366,9 @@ PostState ReadPost(Site& site, long long post) {
   const std::optional<std::u16string> title =
       raw != nullptr && raw->IsString() ? DecodeUtf8(WithoutEntities(StringOf(raw))) : std::nullopt;
   if (!title || !tags) {
-    throw PostError{what +
-                    ": the site's answer is not a post's (it needs a raw title and a "
-                    "list of tag ids); nothing was changed"};
+    throw PostError{Joined({what,
+                            ": the site's answer is not a post's (it needs a raw title and a "
+                            "list of tag ids); nothing was changed"})};
   }
   return {*title, *tags};
 }
@@ -354,26 +380,33 @@ PostState ReadPost(Site& site, long long post) {
 std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& names,
                               const std::string& what, bool make) {
   const auto wrongShape = [&](const char* answerTo) {
-    return PostError{what + ": the site's answer to " + answerTo +
-                     " is not what WordPress gives (tags with whole-number ids); nothing was "
-                     "changed"};
+    return PostError{
+        Joined({what, ": the site's answer to ", answerTo,
+                " is not what WordPress gives (tags with whole-number ids); nothing was "
+                "changed"})};
   };
   std::vector<std::string> slugs;
   slugs.reserve(names.size());
   for (const std::u16string& name : names) slugs.push_back(SlugOf(name).text);
-  std::unordered_map<std::string, long long> bySlug;
-  for (std::size_t first = 0; first < slugs.size();) {
-    std::string list;
-    std::size_t end = first;
-    while (end < slugs.size() && end - first < kSlugsPerLookup &&
-           list.size() + slugs[end].size() * 3 < kLongestQuery) {
-      if (!list.empty()) list += QueryEscaped(",");
-      list += QueryEscaped(slugs[end++]);
+  // 100 slugs to a lookup, sent together. The slugs go in a JSON body, as
+  // a GET by WordPress's `_method`: a hundred percent-encoded Persian slugs
+  // would make an address longer than servers take.
+  std::vector<HttpRequest> lookups;
+  const std::string lookupRoute =
+      site.Url("wp/v2/tags", "_method=GET&per_page=100&hide_empty=0&_fields=id,slug");
+  for (std::size_t first = 0; first < slugs.size(); first += kSlugsPerLookup) {
+    std::string body = R"({"slug":[)";
+    for (std::size_t i = first; i < std::min(slugs.size(), first + kSlugsPerLookup); ++i) {
+      if (i > first) body += ',';
+      AppendJsonString(body, std::u16string(slugs[i].begin(), slugs[i].end()));  // ASCII
     }
-    const HttpResponse answer = site.Get(
-        site.Url("wp/v2/tags", "slug=" + list + "&per_page=100&hide_empty=0&_fields=id,slug"));
+    body += "]}";
+    lookups.push_back(Site::Posted(lookupRoute, std::move(body)));
+  }
+  std::map<std::string, long long> bySlug;
+  for (const HttpResponse& answer : site.All(std::move(lookups))) {
     if (answer.status != 200)
-      throw PostError{what + ": looking tags up failed (" + Said(answer) + ")"};
+      throw PostError{Joined({what, ": looking tags up failed (", Said(answer), ")"})};
     const Answer found = ParsedOrThrow(answer, what);
     if (!found.Root().IsArray()) throw wrongShape("looking tags up");
     for (const Json& tag : found.Root().GetArray()) {
@@ -382,7 +415,6 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
       if (slug == nullptr || !slug->IsString() || !id) throw wrongShape("looking tags up");
       bySlug[StringOf(slug)] = *id;
     }
-    first = end;
   }
   std::vector<long long> ids(names.size(), 0);
   std::vector<std::size_t> missing;
@@ -408,60 +440,71 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
     throw wrongShape("making tags");
   };
   const auto refused = [&](std::size_t k, const std::string& said) {
-    return PostError{what + ": making tag '" + Shown(EncodeUtf8(names[missing[k]])) + "' failed (" +
-                     said + ")"};
+    return PostError{Joined(
+        {what, ": making tag '", Shown(EncodeUtf8(names[missing[k]])), "' failed (", said, ")"})};
   };
   // A site that lets this user tag posts but not make tags refuses each
   // new tag with rest_cannot_create: the post still gets those it has.
   const auto mayNotMake = [](long status, const Json* body) {
-    return (status == 401 || status == 403) && StringOf(Member(body, "code")) == "rest_cannot_create";
+    return (status == 401 || status == 403) &&
+           StringOf(Member(body, "code")) == "rest_cannot_create";
   };
-  const std::string tagsRoute = site.Url("wp/v2/tags");
-  if (!make) missing.clear();
-  for (std::size_t first = 0; first < missing.size();) {
-    const std::size_t end = std::min(missing.size(), first + kTagsPerBatch);
-    if (site.TakesBatches()) {
-      std::string requests = R"({"validation":"normal","requests":[)";
-      for (std::size_t k = first; k < end; ++k) {
-        requests += (k == first ? "" : ",");
-        requests += R"({"method":"POST","path":"/wp/v2/tags","body":{"name":)" +
-                    JsonString(names[missing[k]]) + "}}";
-      }
-      requests += "]}";
-      const HttpResponse answer = site.Post(site.Url("batch/v1"), std::move(requests));
-      if (answer.status != 207 && answer.status != 200) {
-        throw PostError{what + ": making tags failed (" + Said(answer) + ")"};
-      }
-      const Answer body = ParsedOrThrow(answer, what);
-      const Json* responses = Member(&body.Root(), "responses");
-      if (responses == nullptr || !responses->IsArray() || responses->Size() != end - first) {
-        throw wrongShape("making tags");
-      }
-      for (std::size_t k = first; k < end; ++k) {
-        const Json& each = (*responses)[static_cast<rapidjson::SizeType>(k - first)];
-        const Json* status = Member(&each, "status");
-        if (status == nullptr || !status->IsInt()) throw wrongShape("making tags");
-        if (mayNotMake(status->GetInt(), Member(&each, "body"))) continue;
-        const std::optional<long long> id = madeId(status->GetInt(), Member(&each, "body"));
-        if (!id) {
-          throw refused(k, "HTTP " + std::to_string(status->GetInt()) + " " +
-                               Shown(StringOf(Member(Member(&each, "body"), "code"))));
-        }
-        ids[missing[k]] = *id;
-      }
-    } else {
-      for (std::size_t k = first; k < end; ++k) {
-        const HttpResponse answer =
-            site.Post(tagsRoute, "{\"name\":" + JsonString(names[missing[k]]) + "}");
-        const Answer body(answer.body);
-        if (body.Parsed() && mayNotMake(answer.status, &body.Root())) continue;
-        const std::optional<long long> id =
-            body.Parsed() ? madeId(answer.status, &body.Root()) : std::nullopt;
-        if (!id) throw refused(k, Said(answer));
-        ids[missing[k]] = *id;
-      }
+  if (!make || missing.empty()) return ids;
+  // Made in batches of WordPress's largest size, or one by one where the
+  // site has no batches; sent together, in order of the answers read.
+  const bool batches = site.TakesBatches();
+  const std::size_t per = batches ? kTagsPerBatch : 1;
+  std::vector<HttpRequest> making;
+  for (std::size_t first = 0; first < missing.size(); first += per) {
+    const std::size_t end = std::min(missing.size(), first + per);
+    if (!batches) {
+      making.push_back(Site::Posted(site.Url("wp/v2/tags"),
+                                    "{\"name\":" + JsonString(names[missing[first]]) + "}"));
+      continue;
     }
-    first = end;
+    std::string requests = R"({"validation":"normal","requests":[)";
+    for (std::size_t k = first; k < end; ++k) {
+      requests += (k == first ? "" : ",");
+      // Only the id back: WordPress then works out no link or meta.
+      requests += R"({"method":"POST","path":"/wp/v2/tags?_fields=id","body":{"name":)" +
+                  JsonString(names[missing[k]]) + "}}";
+    }
+    requests += "]}";
+    making.push_back(Site::Posted(site.Url("batch/v1"), std::move(requests)));
+  }
+  const std::vector<HttpResponse> answers = site.All(std::move(making));
+  for (std::size_t n = 0; n < answers.size(); ++n) {
+    const HttpResponse& answer = answers[n];
+    const std::size_t first = n * per, end = std::min(missing.size(), first + per);
+    if (!batches) {
+      const Answer body(answer.body);
+      if (body.Parsed() && mayNotMake(answer.status, &body.Root())) continue;
+      const std::optional<long long> id =
+          body.Parsed() ? madeId(answer.status, &body.Root()) : std::nullopt;
+      if (!id) throw refused(first, Said(answer));
+      ids[missing[first]] = *id;
+      continue;
+    }
+    if (answer.status != 207 && answer.status != 200) {
+      throw PostError{Joined({what, ": making tags failed (", Said(answer), ")"})};
+    }
+    const Answer body = ParsedOrThrow(answer, what);
+    const Json* responses = Member(&body.Root(), "responses");
+    if (responses == nullptr || !responses->IsArray() || responses->Size() != end - first) {
+      throw wrongShape("making tags");
+    }
+    for (std::size_t k = first; k < end; ++k) {
+      const Json& each = (*responses)[static_cast<rapidjson::SizeType>(k - first)];
+      const Json* status = Member(&each, "status");
+      if (status == nullptr || !status->IsInt()) throw wrongShape("making tags");
+      if (mayNotMake(status->GetInt(), Member(&each, "body"))) continue;
+      const std::optional<long long> id = madeId(status->GetInt(), Member(&each, "body"));
+      if (!id) {
+        throw refused(k, "HTTP " + std::to_string(status->GetInt()) + " " +
+                             Shown(StringOf(Member(Member(&each, "body"), "code"))));
+      }
+      ids[missing[k]] = *id;
+    }
   }
   return ids;
 }
@@ -501,26 +544,25 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   const PostState state = ReadPost(site, post);
   const TagResult& result = pipeline.Run(title ? *title : state.title);
   if (result.failed) {
-    err.Write("lumora-tags: " + what + ": " + EncodeUtf8(result.failed->message) + "\n");
+    Say(err, {what, ": ", EncodeUtf8(result.failed->message)});
     return false;
   }
   for (const std::string& sentence : CountsSentences(result.counts, pipeline.request())) {
-    err.Write("lumora-tags: " + what + ": ");
-    err.Write(sentence + "\n");
+    Say(err, {what, ": ", sentence});
   }
   // Publishing nothing would leave the post as it was while saying it was
   // done, and --replace would empty it.
   if (result.tags.empty()) {
-    err.Write("lumora-tags: " + what +
+    Say(err, {what,
               ": no tag is left for WordPress (every tag was left out); the post is left as it "
-              "was\n");
+              "was"});
     return false;
   }
   if (options.dryRun && !options.existingOnly) {
     std::u16string text;
     pipeline.WriteText([&](std::u16string_view piece) { text.append(piece); });
-    out.Write(what + (options.replace ? " (replacing its tags): " : ": ") + EncodeUtf8(text) +
-              "\n");
+    out.Write(
+        Joined({what, options.replace ? " (replacing its tags): " : ": ", EncodeUtf8(text), "\n"}));
     return true;
   }
   std::vector<std::u16string> names(result.tags.size());
@@ -530,20 +572,18 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   std::vector<long long> ids = TagIds(site, names, what, !options.existingOnly && !options.dryRun);
   // The tags the site has or made, in order; then, with --existing-only,
   // the first of them up to the most a post gets.
-  const std::size_t there = static_cast<std::size_t>(std::count_if(
-      ids.begin(), ids.end(), [](long long id) { return id != 0; }));
+  const std::size_t there = static_cast<std::size_t>(
+      std::count_if(ids.begin(), ids.end(), [](long long id) { return id != 0; }));
   if (there < ids.size()) {
-    err.Write("lumora-tags: " + what + ": " + std::to_string(ids.size() - there) + " of " +
-              std::to_string(ids.size()) +
-              (options.existingOnly ? " tags are not on the site and were left out\n"
-                                    : " tags could not be made: this user may put tags on posts "
-                                      "but not make them\n"));
+    Say(err, {what, ": ", std::to_string(ids.size() - there), " of ", std::to_string(ids.size()),
+              options.existingOnly ? " tags are not on the site and were left out"
+                                   : " tags could not be made: this user may put tags on posts "
+                                     "but not make them"});
   }
   const std::vector<std::size_t> kept = TagsToPutOn(ids, options.maxTags);
   if (kept.size() < there) {
-    err.Write("lumora-tags: " + what + ": " + std::to_string(there - kept.size()) + " of " +
-              std::to_string(there) + " tags left out past the first " +
-              std::to_string(kept.size()) + "\n");
+    Say(err, {what, ": ", std::to_string(there - kept.size()), " of ", std::to_string(there),
+              " tags left out past the first ", std::to_string(kept.size())});
   }
   for (std::size_t k = 0; k < kept.size(); ++k) {
     ids[k] = ids[kept[k]];
@@ -552,15 +592,18 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   ids.resize(kept.size());
   names.resize(kept.size());
   if (ids.empty()) {
-    err.Write("lumora-tags: " + what + ": none of its tags " +
-              (options.existingOnly ? "is on the site" : "could be made") +
-              "; the post is left as it was\n");
+    Say(err,
+        {what, ": none of its tags ", options.existingOnly ? "is on the site" : "could be made",
+         "; the post is left as it was"});
     return false;
   }
   if (options.dryRun) {
     std::string text;
-    for (const std::u16string& name : names) text += EncodeUtf8(name) + ",";
-    out.Write(what + (options.replace ? " (replacing its tags): " : ": ") + text + "\n");
+    for (const std::u16string& name : names) {
+      text += EncodeUtf8(name);
+      text += ',';
+    }
+    out.Write(Joined({what, options.replace ? " (replacing its tags): " : ": ", text, "\n"}));
     return true;
   }
   const std::vector<long long> tags =
@@ -568,7 +611,7 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   const std::set<long long> seen(tags.begin(), tags.end());
   const std::set<long long> before(state.tags.begin(), state.tags.end());
   if (seen == before) {
-    out.Write(what + ": " + std::to_string(names.size()) + " tags, already there\n");
+    out.Write(Joined({what, ": ", std::to_string(names.size()), " tags, already there\n"}));
     return true;
   }
   const std::size_t added =
@@ -576,13 +619,14 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
       std::count_if(tags.begin(), tags.end(), [&](long long id) { return before.contains(id); });
   std::string body = "{\"tags\":[";
   for (std::size_t i = 0; i < tags.size(); ++i) {
-    body += (i == 0 ? "" : ",") + std::to_string(tags[i]);
+    if (i > 0) body += ',';
+    body += std::to_string(tags[i]);
   }
   body += "]}";
   const HttpResponse answer = site.Post(
       site.Url("wp/v2/posts/" + std::to_string(post), "_fields=id,tags"), std::move(body));
   if (answer.status != 200) {
-    throw PostError{what + ": updating its tags failed (" + Said(answer) + ")"};
+    throw PostError{Joined({what, ": updating its tags failed (", Said(answer), ")"})};
   }
   // The answer is the post as saved: it must hold every tag sent.
   const Answer saved(answer.body);
@@ -591,14 +635,14 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   const std::set<long long> held =
       now ? std::set<long long>(now->begin(), now->end()) : std::set<long long>{};
   if (!now || !std::includes(held.begin(), held.end(), seen.begin(), seen.end())) {
-    throw PostError{what + ": the site's answer to the update does not show the tags sent (" +
-                    Said(answer) + "); check the post's tags on the site"};
+    throw PostError{Joined({what, ": the site's answer to the update does not show the tags sent (",
+                            Said(answer), "); check the post's tags on the site"})};
   }
+  const std::string takenOff =
+      options.replace ? std::to_string(before.size() + added - tags.size()) : std::string();
   out.Write(
-      what + ": " + std::to_string(names.size()) + " tags, " + std::to_string(added) + " added" +
-      (options.replace ? ", " + std::to_string(before.size() + added - tags.size()) + " taken off"
-                       : "") +
-      "\n");
+      Joined({what, ": ", std::to_string(names.size()), " tags, ", std::to_string(added), " added",
+              options.replace ? ", " : "", takenOff, options.replace ? " taken off\n" : "\n"}));
   return true;
 }
 
@@ -615,16 +659,16 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
     site.Discover();
     if (options.choice != PostChoice::Listed) {
       posts = site.Posts(options.choice);
-      err.Write("lumora-tags: " + std::to_string(posts.size()) +
-                (options.choice == PostChoice::Untagged ? " published posts without a tag\n"
-                                                        : " published posts to tag\n"));
+      Say(err, {std::to_string(posts.size()), options.choice == PostChoice::Untagged
+                                                  ? " published posts without a tag"
+                                                  : " published posts to tag"});
     }
     progress = err.IsTerminal() && posts.size() > 1;
     for (; n < posts.size(); ++n) {
       if (options.stopped()) {
         if (progress) err.Write(std::string(40, ' ') + "\r");
-        err.Write("lumora-tags: stopped; " + std::to_string(n) + " of " +
-                  std::to_string(posts.size()) + " posts done or failed, the rest untouched\n");
+        Say(err, {"stopped; ", std::to_string(n), " of ", std::to_string(posts.size()),
+                  " posts done or failed, the rest untouched"});
         progress = false;
         status = kExitStopped;
         failed.insert(failed.end(), posts.begin() + static_cast<std::ptrdiff_t>(n), posts.end());
@@ -642,14 +686,14 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
           failed.push_back(post);
         }
       } catch (const PostError& error) {
-        err.Write("lumora-tags: " + error.message + "\n");
+        Say(err, {error.message});
         status = kExitSite;
         failed.push_back(post);
       }
     }
   } catch (const SiteError& error) {
     if (progress) err.Write(std::string(40, ' ') + "\r");
-    err.Write("lumora-tags: " + error.message + "\n");
+    Say(err, {error.message});
     status = kExitSite;
     // This post and every one after it are not done.
     failed.insert(failed.end(), posts.begin() + static_cast<std::ptrdiff_t>(n), posts.end());
@@ -659,9 +703,8 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
   if (!failed.empty() && posts.size() > 1) {
     std::string list;
     for (long long post : failed) list += (list.empty() ? "" : ",") + std::to_string(post);
-    err.Write("lumora-tags: " + std::to_string(failed.size()) + " of " +
-              std::to_string(posts.size()) +
-              (status == kExitStopped ? " posts not done: " : " posts failed: ") + list + "\n");
+    Say(err, {std::to_string(failed.size()), " of ", std::to_string(posts.size()),
+              status == kExitStopped ? " posts not done: " : " posts failed: ", list});
   }
   return status;
 }

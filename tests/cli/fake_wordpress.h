@@ -72,7 +72,10 @@ class FakeWordPress final : public cli::Http {
         route.find('?') == std::string::npos ? "" : route.substr(route.find('?') + 1);
     if (path.starts_with("wp/v2/posts/")) return OnPost(std::stoll(path.substr(12)), request);
     if (path == "wp/v2/posts" && request.method == "GET") return OnList(query);
-    if (path == "wp/v2/tags" && request.method == "GET") return OnLookup(query);
+    // Looked up as a GET by `_method`, the slugs in a JSON body.
+    if (path == "wp/v2/tags" && request.method == "POST" && query.starts_with("_method=GET&")) {
+      return OnLookup(request.body);
+    }
     if (path == "batch/v1") return OnBatch(request.body);
     return {404, R"({"code":"rest_no_route","message":"No route"})", {}};
   }
@@ -83,19 +86,6 @@ class FakeWordPress final : public cli::Http {
 
  private:
   static std::string SlugOfUtf8(const std::string& name) { return SlugOf(*DecodeUtf8(name)).text; }
-
-  static std::string Unescaped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '%' && i + 2 < text.size()) {
-        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-        i += 2;
-      } else {
-        out += text[i];
-      }
-    }
-    return out;
-  }
 
   static std::string Ids(const std::vector<long long>& ids) {
     std::string list;
@@ -152,15 +142,11 @@ class FakeWordPress final : public cli::Http {
     return answer;
   }
 
-  cli::HttpResponse OnLookup(const std::string& query) {
-    std::string slugs = Unescaped(query.substr(5, query.find('&') - 5));  // slug=...
+  cli::HttpResponse OnLookup(const std::string& text) {
+    rapidjson::Document body;
+    body.Parse(text.data(), text.size());
     std::set<std::string> wanted;
-    for (std::size_t start = 0;;) {
-      const std::size_t comma = slugs.find(',', start);
-      wanted.insert(slugs.substr(start, comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
+    for (const auto& slug : body["slug"].GetArray()) wanted.insert(slug.GetString());
     std::string list;
     for (const auto& [id, tag] : tags) {
       if (!wanted.contains(tag.slug)) continue;

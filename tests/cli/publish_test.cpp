@@ -165,22 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
               kExitSite,
               "not JSON"},
         Fault{"LookupNegativeId",
-              On("GET", "wp/v2/tags", 200, R"([{"id":-7,"slug":"x"}])"),
+              On("POST", "wp/v2/tags?_method=GET", 200, R"([{"id":-7,"slug":"x"}])"),
               {},
               kExitSite,
               "looking tags up is not what WordPress gives"},
         Fault{"LookupHugeId",
-              On("GET", "wp/v2/tags", 200, std::string(R"([{"id":)") + kBig + R"(,"slug":"x"}])"),
+              On("POST", "wp/v2/tags?_method=GET", 200, std::string(R"([{"id":)") + kBig + R"(,"slug":"x"}])"),
               {},
               kExitSite,
               "looking tags up is not what WordPress gives"},
         Fault{"LookupAnObject",
-              On("GET", "wp/v2/tags", 200, R"({"id":7,"slug":"x"})"),
+              On("POST", "wp/v2/tags?_method=GET", 200, R"({"id":7,"slug":"x"})"),
               {},
               kExitSite,
               "looking tags up is not what WordPress gives"},
         Fault{"LookupSlugNotString",
-              On("GET", "wp/v2/tags", 200, R"([{"id":7,"slug":7}])"),
+              On("POST", "wp/v2/tags?_method=GET", 200, R"([{"id":7,"slug":7}])"),
               {},
               kExitSite,
               "looking tags up is not what WordPress gives"},
@@ -422,6 +422,33 @@ TEST(Publishing, AddsOnceAndFindsTagsTheSiteHasUnderAnotherSlug) {
   run = Publish(site, {"--post=1", "--category=1"});
   EXPECT_NE(run.out.find("already there"), std::string::npos) << run.out;
   EXPECT_EQ(site.Count("POST", "posts/1"), 1u);
+}
+
+// Every row gives a post some 300 tags: looked up 100 slugs at a time and
+// made 25 at a time; published again, only looked up.
+TEST(Publishing, LooksUpAHundredAndMakesTwentyFiveARequest) {
+  FakeWordPress site = Site();
+  Outcome run = Publish(site, {"--post=1", "--all"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const std::size_t tags = site.posts[1].tags.size() - 2;
+  ASSERT_GT(tags, 200u);
+  std::size_t looked = 0, lookups = 0;
+  for (const HttpRequest& request : site.requests) {
+    if (request.url.find("wp/v2/tags?_method=GET") == std::string::npos) continue;
+    rapidjson::Document body;
+    body.Parse(request.body.data(), request.body.size());
+    ASSERT_LE(body["slug"].Size(), 100u);
+    looked += body["slug"].Size();
+    ++lookups;
+  }
+  EXPECT_EQ(looked, tags);
+  EXPECT_EQ(lookups, (tags + 99) / 100);
+  EXPECT_EQ(site.Count("POST", "batch/v1"), 1 + (tags + 24) / 25);  // with the first probe
+  site.requests.clear();
+  run = Publish(site, {"--post=1", "--all"});
+  EXPECT_NE(run.out.find("already there"), std::string::npos) << run.out;
+  EXPECT_EQ(site.Count("POST", "batch/v1"), 0u);
+  EXPECT_EQ(site.Count("POST", "wp/v2/tags?_method=GET"), (tags + 99) / 100);
 }
 
 TEST(Publishing, PutsAKeywordFilesTagsOnThePost) {

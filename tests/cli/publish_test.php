@@ -96,6 +96,20 @@ check('dry run', $status === 0 && $out === "post $post: $text\n" && names_of($po
 [$status] = publish(["--post=$post", '--category=0', '--replace', '--title=Photoshop 2024']);
 check('given title', $status === 0 && names_of($post) === folded(profile('Photoshop 2024', ['--category=0'])));
 
+// A tag the site has under the same slug but another name (an accent
+// variant) is found by its slug and put on, not made again as slug-2.
+$variant = new_post('Café Lumora');
+$theirs = profile('Cafe Lumora', ['--category=1'])[0];
+$id = wp_insert_term($theirs, 'post_tag')['term_id'];
+$terms = term_count();
+[$status, $out, $err] = publish(["--post=$variant", '--category=1']);
+clean_object_term_cache($variant, 'post');
+$slugs = array_map(fn($term) => $term->slug, wp_get_post_tags($variant));
+check('found by slug, not made again', $status === 0 && in_array(get_term($id)->slug, $slugs, true) &&
+      !in_array(get_term($id)->slug . '-2', $slugs, true) &&
+      term_count() === $terms + count(profile('Café Lumora', ['--category=1'])) - 1,
+      "$status $err " . implode(',', $slugs));
+
 // A curated vocabulary: --existing-only puts on only the tags the site has
 // (then the first of them, with --max-tags), making none.
 $curated = 'فهرست گزیده برچسب‌ها';
