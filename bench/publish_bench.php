@@ -22,6 +22,13 @@ function clean_slate(): void {
     }
 }
 
+// A post's tags as the site now has them, not as this process cached them
+// when it made the post.
+function fresh_tags(int $post): array {
+    clean_object_term_cache($post, 'post');
+    return wp_get_post_tags($post);
+}
+
 $posts = [];
 for ($i = 0; $i < 30; ++$i) {
     $posts[] = wp_insert_post(['post_title' => $titles[$i % count($titles)] . " $i",
@@ -40,7 +47,7 @@ exec($command, $lines, $status);
 $tool_s = microtime(true) - $started;
 $requests = substr_count(file_get_contents($log), 'Accepted') - $requests_before;
 $tags = 0;
-foreach ($posts as $post) $tags += count(wp_get_post_tags($post));
+foreach ($posts as $post) $tags += count(fresh_tags($post));
 
 // The floor: the same names, set by WordPress itself.
 clean_slate();
@@ -75,7 +82,7 @@ exec(sprintf('LUMORA_WP_PASSWORD=%s %s --wordpress=%s --user=admin --post=untagg
              escapeshellarg($address)), $lines, $status);
 $untagged_s = microtime(true) - $started;
 $requests = substr_count(file_get_contents($log), 'Accepted') - $requests_before;
-$done = count(array_filter($old, fn($post) => count(wp_get_post_tags($post)) === 10));
+$done = count(array_filter($old, fn($post) => count(fresh_tags($post)) === 10));
 printf("publish --post=untagged: %d of %d old posts given 10 tags in %.1f s (%.0f ms a post), "
        . "%.1f HTTP requests a post%s\n", $done, count($old), $untagged_s,
        1000 * $untagged_s / count($old), $requests / count($old),
