@@ -39,7 +39,8 @@ class CurlHttp final : public Http {
   CurlHttp& operator=(const CurlHttp&) = delete;
 
   HttpResponse Send(const HttpRequest& request) override {
-    return std::move(SendAll({&request, 1}).front());
+    HttpResponse answer = std::move(SendAll({&request, 1}).front());
+    return answer;
   }
 
   std::vector<HttpResponse> SendAll(std::span<const HttpRequest> requests) override {
@@ -134,8 +135,7 @@ class CurlHttp final : public Http {
     }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "lumora-tags");
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(limits_.answerBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.answerBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Header);

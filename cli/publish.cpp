@@ -149,10 +149,10 @@ class Site {
     const std::optional<std::string> root =
         FindLink(answer.HeaderValues("link"), "https://api.w.org/", options_.address);
     if (!root) {
-      throw SiteError{Joined({Shown(options_.site),
-                              " is not a WordPress site (it gives no REST API link, rel=\"https://"
-                              "api.w.org/\", ",
-                              Said(answer), "); give the address of the site's home page"})};
+      throw SiteError{
+          Joined({Shown(options_.site), " is not a WordPress site (it gives no REST API link, ",
+                  "rel=\"https://api.w.org/\", ", Said(answer),
+                  "); give the address of the site's home page"})};
     }
     const std::optional<Address> rootAddress = ParseAddress(*root);
     if (!rootAddress || rootAddress->userInfo || !rootAddress->SameOrigin(options_.address)) {
@@ -250,10 +250,11 @@ class Site {
 
   void CheckUser(const HttpResponse& response) const {
     if (response.status == 401) {
-      throw SiteError{Joined({"the site refused user '", Shown(options_.user),
-                              "' with this password (", Said(response),
-                              "); give an application password of that user (Users, Profile, "
-                              "Application Passwords) in LUMORA_WP_PASSWORD or --password-file"})};
+      throw SiteError{
+          Joined({"the site refused user '", Shown(options_.user), "' with this password (",
+                  Said(response), "); give an application password of that user ",
+                  "(Users, Profile, Application Passwords) ",
+                  "in LUMORA_WP_PASSWORD or --password-file"})};
     }
   }
 
@@ -366,9 +367,8 @@ PostState ReadPost(Site& site, long long post) {
   const std::optional<std::u16string> title =
       raw != nullptr && raw->IsString() ? DecodeUtf8(WithoutEntities(StringOf(raw))) : std::nullopt;
   if (!title || !tags) {
-    throw PostError{Joined({what,
-                            ": the site's answer is not a post's (it needs a raw title and a "
-                            "list of tag ids); nothing was changed"})};
+    throw PostError{Joined({what, ": the site's answer is not a post's ",
+                            "(it needs a raw title and a list of tag ids); nothing was changed"})};
   }
   return {*title, *tags};
 }
@@ -380,10 +380,9 @@ PostState ReadPost(Site& site, long long post) {
 std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& names,
                               const std::string& what, bool make) {
   const auto wrongShape = [&](const char* answerTo) {
-    return PostError{
-        Joined({what, ": the site's answer to ", answerTo,
-                " is not what WordPress gives (tags with whole-number ids); nothing was "
-                "changed"})};
+    return PostError{Joined({what, ": the site's answer to ", answerTo,
+                             " is not what WordPress gives (tags with whole-number ids);",
+                             " nothing was changed"})};
   };
   std::vector<std::string> slugs;
   slugs.reserve(names.size());

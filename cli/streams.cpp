@@ -147,7 +147,8 @@ std::string ReadFileStart(const std::string& name, std::string_view shownName, s
     bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), most) + 1);
   }
   for (std::size_t size = 0; size <= most;) {
-    const std::size_t room = std::min<std::size_t>(std::max<std::size_t>(bytes.capacity() - size, 1 << 16), most + 1 - size);
+    const std::size_t room = std::min<std::size_t>(
+        std::max<std::size_t>(bytes.capacity() - size, 1 << 16), most + 1 - size);
     bytes.resize(size + room);
     const std::size_t read = std::fread(bytes.data() + size, 1, room, file.get());
     size += read;
