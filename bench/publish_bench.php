@@ -17,6 +17,8 @@ $password = trim(file_get_contents("$site/app-password"));
 $titles = array_values(array_filter(array_map('trim', file($corpus))));
 
 function clean_slate(): void {
+    // Other processes changed the site: nothing from this one's cache.
+    wp_cache_flush();
     foreach (get_terms(['taxonomy' => 'post_tag', 'hide_empty' => false, 'fields' => 'ids']) as $id) {
         wp_delete_term($id, 'post_tag');
     }
