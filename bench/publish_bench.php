@@ -64,7 +64,7 @@ foreach ($posts as $post) wp_set_post_tags($post, $names[$post]);
 $floor_s = microtime(true) - $started;
 
 printf("publish: %d posts, %d tags: lumora-tags %.1f s (%.2f ms a tag), wp_set_post_tags in-process "
-       . "%.1f s (%.2f ms a tag): %.2fx (goal <= 2x); %.1f HTTP requests a post%s\n",
+       . "%.1f s (%.2f ms a tag): %.2fx (goal <= 1.3x); %.1f HTTP requests a post%s\n",
        count($posts), $tags, $tool_s, 1000 * $tool_s / max($tags, 1), $floor_s,
        1000 * $floor_s / max($tags, 1), $tool_s / $floor_s, $requests / count($posts),
        $status === 0 ? '' : " (lumora-tags exited $status)");
