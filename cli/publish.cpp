@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
-#include <set>
 #include <span>
 #include <utility>
 
@@ -93,8 +92,8 @@ std::optional<std::vector<long long>> IdsOf(const Json* value) {
   return ids;
 }
 
-// Tags looked up by slug in one request (WordPress's largest page).
-constexpr std::size_t kSlugsPerLookup = 100;
+// Tags a lookup answers with at once (WordPress's largest page).
+constexpr std::size_t kTagsPerPage = 100;
 
 std::string Base64(std::string_view bytes) {
   static constexpr char kDigits[] =
@@ -387,23 +386,22 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
   std::vector<std::string> slugs;
   slugs.reserve(names.size());
   for (const std::u16string& name : names) slugs.push_back(SlugOf(name).text);
-  // 100 slugs to a lookup, sent together. The slugs go in a JSON body, as
-  // a GET by WordPress's `_method`: a hundred percent-encoded Persian slugs
-  // would make an address longer than servers take.
-  std::vector<HttpRequest> lookups;
-  const std::string lookupRoute =
-      site.Url("wp/v2/tags", "_method=GET&per_page=100&hide_empty=0&_fields=id,slug");
-  for (std::size_t first = 0; first < slugs.size(); first += kSlugsPerLookup) {
-    std::string body = R"({"slug":[)";
-    for (std::size_t i = first; i < std::min(slugs.size(), first + kSlugsPerLookup); ++i) {
-      if (i > first) body += ',';
-      AppendJsonString(body, std::u16string(slugs[i].begin(), slugs[i].end()));  // ASCII
-    }
-    body += "]}";
-    lookups.push_back(Site::Posted(lookupRoute, std::move(body)));
+  // Every slug in one lookup, in a JSON body as a GET by WordPress's
+  // `_method` (in the address, Persian slugs pass what servers take at
+  // about 30). A slug names at most one tag, so a post of new tags takes
+  // one request; the pages past the first (100 tags a page) go together.
+  std::string asked = R"({"slug":[)";
+  for (std::size_t i = 0; i < slugs.size(); ++i) {
+    if (i > 0) asked += ',';
+    AppendJsonString(asked, std::u16string(slugs[i].begin(), slugs[i].end()));  // ASCII
   }
+  asked += "]}";
+  const std::string pages = site.Url(
+      "wp/v2/tags", "_method=GET&per_page=100&orderby=id&hide_empty=0&_fields=id,slug&page=");
+  // Each slug asked for, and the id of its tag once found.
   std::map<std::string, long long> bySlug;
-  for (const HttpResponse& answer : site.All(std::move(lookups))) {
+  for (const std::string& slug : slugs) bySlug.emplace(slug, 0);
+  const auto take = [&](const HttpResponse& answer) {
     if (answer.status != 200)
       throw PostError{Joined({what, ": looking tags up failed (", Said(answer), ")"})};
     const Answer found = ParsedOrThrow(answer, what);
@@ -412,14 +410,29 @@ std::vector<long long> TagIds(Site& site, const std::vector<std::u16string>& nam
       const Json* slug = Member(&tag, "slug");
       const std::optional<long long> id = IdOf(Member(&tag, "id"));
       if (slug == nullptr || !slug->IsString() || !id) throw wrongShape("looking tags up");
-      bySlug[StringOf(slug)] = *id;
+      // A tag not asked for: the site did not take the slugs.
+      const auto entry = bySlug.find(StringOf(slug));
+      if (entry == bySlug.end()) throw wrongShape("looking tags up");
+      entry->second = *id;
     }
+  };
+  const HttpResponse first = site.Post(pages + "1", asked);
+  take(first);
+  const std::vector<std::string> total = first.HeaderValues("x-wp-totalpages");
+  const std::size_t last = std::min(
+      (slugs.size() + kTagsPerPage - 1) / kTagsPerPage,
+      total.empty() ? 1 : static_cast<std::size_t>(std::strtoul(total[0].c_str(), nullptr, 10)));
+  std::vector<HttpRequest> more;
+  for (std::size_t number = 2; number <= last; ++number) {
+    more.push_back(Site::Posted(pages + std::to_string(number), asked));
   }
+  const std::vector<HttpResponse> rest = site.All(std::move(more));
+  for (const HttpResponse& answer : rest) take(answer);
   std::vector<long long> ids(names.size(), 0);
   std::vector<std::size_t> missing;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (const auto found = bySlug.find(slugs[i]); found != bySlug.end() && !slugs[i].empty()) {
-      ids[i] = found->second;
+    if (const long long id = bySlug[slugs[i]]; id != 0 && !slugs[i].empty()) {
+      ids[i] = id;
     } else {
       missing.push_back(i);
     }
@@ -607,15 +620,17 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   }
   const std::vector<long long> tags =
       TagsAfterAdding(options.replace ? std::span<const long long>{} : state.tags, ids);
-  const std::set<long long> seen(tags.begin(), tags.end());
-  const std::set<long long> before(state.tags.begin(), state.tags.end());
-  if (seen == before) {
+  // A post has tens of tags, hundreds at most: a plain search does.
+  const auto none = [](std::span<const long long> some, std::span<const long long> in) {
+    return static_cast<std::size_t>(std::count_if(some.begin(), some.end(), [&](long long id) {
+      return std::find(in.begin(), in.end(), id) == in.end();
+    }));
+  };
+  const std::size_t added = none(tags, state.tags), takenOff = none(state.tags, tags);
+  if (added == 0 && takenOff == 0) {
     out.Write(Joined({what, ": ", std::to_string(names.size()), " tags, already there\n"}));
     return true;
   }
-  const std::size_t added =
-      tags.size() -
-      std::count_if(tags.begin(), tags.end(), [&](long long id) { return before.contains(id); });
   std::string body = "{\"tags\":[";
   for (std::size_t i = 0; i < tags.size(); ++i) {
     if (i > 0) body += ',';
@@ -631,17 +646,14 @@ bool PublishPost(Site& site, long long post, const PublishOptions& options,
   const Answer saved(answer.body);
   const std::optional<std::vector<long long>> now =
       saved.Parsed() ? IdsOf(Member(&saved.Root(), "tags")) : std::nullopt;
-  const std::set<long long> held =
-      now ? std::set<long long>(now->begin(), now->end()) : std::set<long long>{};
-  if (!now || !std::includes(held.begin(), held.end(), seen.begin(), seen.end())) {
+  if (!now || none(tags, *now) > 0) {
     throw PostError{Joined({what, ": the site's answer to the update does not show the tags sent (",
                             Said(answer), "); check the post's tags on the site"})};
   }
-  const std::string takenOff =
-      options.replace ? std::to_string(before.size() + added - tags.size()) : std::string();
-  out.Write(
-      Joined({what, ": ", std::to_string(names.size()), " tags, ", std::to_string(added), " added",
-              options.replace ? ", " : "", takenOff, options.replace ? " taken off\n" : "\n"}));
+  out.Write(Joined({what, ": ", std::to_string(names.size()), " tags, ", std::to_string(added),
+                    " added", options.replace ? ", " : "",
+                    options.replace ? std::to_string(takenOff) : std::string(),
+                    options.replace ? " taken off\n" : "\n"}));
   return true;
 }
 
@@ -670,7 +682,7 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
                   " posts done or failed, the rest untouched"});
         progress = false;
         status = kExitStopped;
-        failed.insert(failed.end(), posts.begin() + static_cast<std::ptrdiff_t>(n), posts.end());
+        for (std::size_t k = n; k < posts.size(); ++k) failed.push_back(posts[k]);
         break;
       }
       const long long post = posts[n];
@@ -695,7 +707,7 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
     Say(err, {error.message});
     status = kExitSite;
     // This post and every one after it are not done.
-    failed.insert(failed.end(), posts.begin() + static_cast<std::ptrdiff_t>(n), posts.end());
+    for (std::size_t k = n; k < posts.size(); ++k) failed.push_back(posts[k]);
     progress = false;
   }
   if (progress) err.Write(std::string(40, ' ') + "\r");

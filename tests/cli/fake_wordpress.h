@@ -74,7 +74,7 @@ class FakeWordPress final : public cli::Http {
     if (path == "wp/v2/posts" && request.method == "GET") return OnList(query);
     // Looked up as a GET by `_method`, the slugs in a JSON body.
     if (path == "wp/v2/tags" && request.method == "POST" && query.starts_with("_method=GET&")) {
-      return OnLookup(request.body);
+      return OnLookup(query, request.body);
     }
     if (path == "batch/v1") return OnBatch(request.body);
     return {404, R"({"code":"rest_no_route","message":"No route"})", {}};
@@ -142,18 +142,26 @@ class FakeWordPress final : public cli::Http {
     return answer;
   }
 
-  cli::HttpResponse OnLookup(const std::string& text) {
+  // The tags with these slugs, 100 a page by id.
+  cli::HttpResponse OnLookup(const std::string& query, const std::string& text) {
     rapidjson::Document body;
     body.Parse(text.data(), text.size());
     std::set<std::string> wanted;
     for (const auto& slug : body["slug"].GetArray()) wanted.insert(slug.GetString());
-    std::string list;
+    const std::size_t page = std::stoul(query.substr(query.find("&page=") + 6));
+    std::vector<std::string> found;
     for (const auto& [id, tag] : tags) {
       if (!wanted.contains(tag.slug)) continue;
-      list += (list.empty() ? "" : ",") + std::string("{\"id\":") + std::to_string(id) +
-              ",\"slug\":" + Quoted(tag.slug) + "}";
+      found.push_back(std::string("{\"id\":") + std::to_string(id) +
+                      ",\"slug\":" + Quoted(tag.slug) + "}");
     }
-    return Json(200, "[" + list + "]");
+    std::string list;
+    for (std::size_t i = (page - 1) * 100; i < found.size() && i < page * 100; ++i) {
+      list += (list.empty() ? "" : ",") + found[i];
+    }
+    cli::HttpResponse answer = Json(200, "[" + list + "]");
+    answer.headers.emplace_back("x-wp-totalpages", std::to_string((found.size() + 99) / 100));
+    return answer;
   }
 
   cli::HttpResponse OnBatch(const std::string& text) {

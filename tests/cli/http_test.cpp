@@ -223,8 +223,7 @@ TEST(Http, RequestsSentTogetherGetTheirOwnAnswers) {
   LoopbackServer site([](const std::string& request, const auto& send) {
     const std::string path = request.substr(4, request.find(' ', 4) - 4);  // GET /n HTTP/1.1
     const std::string body = path == "/big" ? std::string(5000, 'x') : path;
-    send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-         body);
+    send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   });
   std::vector<HttpRequest> requests;
   for (int i = 0; i < 10; ++i) {

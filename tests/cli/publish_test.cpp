@@ -170,12 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
               kExitSite,
               "looking tags up is not what WordPress gives"},
         Fault{"LookupHugeId",
-              On("POST", "wp/v2/tags?_method=GET", 200, std::string(R"([{"id":)") + kBig + R"(,"slug":"x"}])"),
+              On("POST", "wp/v2/tags?_method=GET", 200,
+                 std::string(R"([{"id":)") + kBig + R"(,"slug":"x"}])"),
               {},
               kExitSite,
               "looking tags up is not what WordPress gives"},
         Fault{"LookupAnObject",
               On("POST", "wp/v2/tags?_method=GET", 200, R"({"id":7,"slug":"x"})"),
+              {},
+              kExitSite,
+              "looking tags up is not what WordPress gives"},
+        // The site took no slugs, and answers with tags not asked for.
+        Fault{"LookupIgnoresTheSlugs",
+              On("POST", "wp/v2/tags?_method=GET", 200, R"([{"id":7,"slug":"not-asked"}])"),
               {},
               kExitSite,
               "looking tags up is not what WordPress gives"},
@@ -424,31 +431,33 @@ TEST(Publishing, AddsOnceAndFindsTagsTheSiteHasUnderAnotherSlug) {
   EXPECT_EQ(site.Count("POST", "posts/1"), 1u);
 }
 
-// Every row gives a post some 300 tags: looked up 100 slugs at a time and
-// made 25 at a time; published again, only looked up.
-TEST(Publishing, LooksUpAHundredAndMakesTwentyFiveARequest) {
+// Every row gives a post some 300 tags: all looked up in one request (a
+// page of 100 found; new tags, none) and made 25 to a request; published
+// again, found on their pages, none made.
+TEST(Publishing, LooksUpInOneRequestAndMakesTwentyFiveARequest) {
   FakeWordPress site = Site();
   Outcome run = Publish(site, {"--post=1", "--all"});
   ASSERT_EQ(run.status, kExitOk) << run.err;
   const std::size_t tags = site.posts[1].tags.size() - 2;
   ASSERT_GT(tags, 200u);
-  std::size_t looked = 0, lookups = 0;
-  for (const HttpRequest& request : site.requests) {
-    if (request.url.find("wp/v2/tags?_method=GET") == std::string::npos) continue;
-    rapidjson::Document body;
-    body.Parse(request.body.data(), request.body.size());
-    ASSERT_LE(body["slug"].Size(), 100u);
-    looked += body["slug"].Size();
-    ++lookups;
-  }
-  EXPECT_EQ(looked, tags);
-  EXPECT_EQ(lookups, (tags + 99) / 100);
+  const auto lookups = [&] {
+    std::vector<std::size_t> asked;
+    for (const HttpRequest& request : site.requests) {
+      if (request.url.find("wp/v2/tags?_method=GET") == std::string::npos) continue;
+      rapidjson::Document body;
+      body.Parse(request.body.data(), request.body.size());
+      asked.push_back(body["slug"].Size());
+    }
+    return asked;
+  };
+  EXPECT_EQ(lookups(), std::vector<std::size_t>{tags});
   EXPECT_EQ(site.Count("POST", "batch/v1"), 1 + (tags + 24) / 25);  // with the first probe
   site.requests.clear();
   run = Publish(site, {"--post=1", "--all"});
   EXPECT_NE(run.out.find("already there"), std::string::npos) << run.out;
   EXPECT_EQ(site.Count("POST", "batch/v1"), 0u);
-  EXPECT_EQ(site.Count("POST", "wp/v2/tags?_method=GET"), (tags + 99) / 100);
+  EXPECT_EQ(lookups(), std::vector<std::size_t>((tags + 99) / 100, tags));
+  EXPECT_EQ(site.Count("POST", "&page=3"), 1u);
 }
 
 TEST(Publishing, PutsAKeywordFilesTagsOnThePost) {
@@ -475,7 +484,10 @@ TEST(Publishing, TagsTheSiteHasWhenItMakesNone) {
   } kCases[] = {
       {"refused making", {}, true, 2, "22 of 24 tags could not be made"},
       {"existing only", {"--existing-only"}, false, 2, "22 of 24 tags are not on the site"},
-      {"existing only, at most one", {"--existing-only", "--max-tags=1"}, false, 1,
+      {"existing only, at most one",
+       {"--existing-only", "--max-tags=1"},
+       false,
+       1,
        "1 of 2 tags left out past the first 1"},
   };
   for (const auto& c : kCases) {
@@ -483,7 +495,8 @@ TEST(Publishing, TagsTheSiteHasWhenItMakesNone) {
     FakeWordPress site = Site();
     const long long first = site.AddTag("دانلود AnyDesk 8.0.1");
     const long long second = site.AddTag("download AnyDesk 8.0.1");
-    if (c.refuseMaking) site.fault = OnBatch(R"({"status":403,"body":{"code":"rest_cannot_create"}})");
+    if (c.refuseMaking)
+      site.fault = OnBatch(R"({"status":403,"body":{"code":"rest_cannot_create"}})");
     std::vector<std::string> args{"--post=1", "--category=1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Outcome run = Publish(site, args);

@@ -132,6 +132,12 @@ check('many posts', $status === 0, "$status $err");
 foreach ($posts as $i => $each) {
     check("many posts: post $i exact", names_of($each) === folded(profile($titles[$i], ['--all'])));
 }
+// Again, making none: some 300 tags the site has, every one found by the
+// lookup over its pages of 100.
+$terms = term_count();
+[$status, $out, $err] = publish(['--post=' . $posts[0], '--all', '--existing-only']);
+check('many posts: again, every tag found', $status === 0 && str_contains($out, 'already there') &&
+      !str_contains($err, 'not on the site') && term_count() === $terms, "$status $out $err");
 
 // A site without pretty permalinks advertises its REST API at ?rest_route=.
 update_option('permalink_structure', '');
