@@ -2,8 +2,8 @@
 /*
  * Publishing every category's tags to 30 posts of the test site with
  * lumora-tags, against the floor: WordPress setting the same tags
- * in-process (wp_set_post_tags from php-cli). Both start from a site with
- * no tags. Prints the time per tag of each, their ratio, and the HTTP
+ * in-process (wp_set_post_tags from php-cli), by turns, each from a site
+ * with no tags. Prints the time per tag of each, their ratio, and the HTTP
  * requests per post (from php -S's log). Then old posts in bulk:
  * --post=untagged over 1,000 posts without a tag, ten tags each.
  *   php publish_bench.php LUMORA_TAGS TITLES
@@ -37,36 +37,54 @@ for ($i = 0; $i < 30; ++$i) {
                                'post_status' => 'publish']);
 }
 
-// lumora-tags, one command for the 30 posts.
-clean_slate();
-$log = "$site/php.log";
-$requests_before = substr_count(file_get_contents($log), 'Accepted');
-$started = microtime(true);
-$command = sprintf('LUMORA_WP_PASSWORD=%s %s --wordpress=%s --user=admin --post=%s --all 2>/dev/null',
-                   escapeshellarg($password), escapeshellarg($program), escapeshellarg($address),
-                   implode(',', $posts));
-exec($command, $lines, $status);
-$tool_s = microtime(true) - $started;
-$requests = substr_count(file_get_contents($log), 'Accepted') - $requests_before;
-$tags = 0;
-foreach ($posts as $post) $tags += count(fresh_tags($post));
-
-// The floor: the same names, set by WordPress itself.
-clean_slate();
+// The names, as lumora-tags gives them, for the floor.
 $names = [];
 foreach ($posts as $post) {
     exec(sprintf('%s --for=wordpress --format=json --all --title=%s 2>/dev/null',
                  escapeshellarg($program), escapeshellarg(get_post($post)->post_title)), $out);
     $names[$post] = json_decode(array_pop($out), true);
 }
-$started = microtime(true);
-foreach ($posts as $post) wp_set_post_tags($post, $names[$post]);
-$floor_s = microtime(true) - $started;
 
-printf("publish: %d posts, %d tags: lumora-tags %.1f s (%.2f ms a tag), wp_set_post_tags in-process "
-       . "%.1f s (%.2f ms a tag): %.2fx (goal <= 1.3x); %.1f HTTP requests a post%s\n",
-       count($posts), $tags, $tool_s, 1000 * $tool_s / max($tags, 1), $floor_s,
-       1000 * $floor_s / max($tags, 1), $tool_s / $floor_s, $requests / count($posts),
+// lumora-tags, one command for the 30 posts; returns its time.
+$log = "$site/php.log";
+function run_tool(): float {
+    global $program, $password, $address, $posts, $log, $requests, $status, $tags;
+    $before = substr_count(file_get_contents($log), 'Accepted');
+    $started = microtime(true);
+    exec(sprintf('LUMORA_WP_PASSWORD=%s %s --wordpress=%s --user=admin --post=%s --all 2>/dev/null',
+                 escapeshellarg($password), escapeshellarg($program), escapeshellarg($address),
+                 implode(',', $posts)), $lines, $status);
+    $seconds = microtime(true) - $started;
+    $requests = substr_count(file_get_contents($log), 'Accepted') - $before;
+    $tags = 0;
+    foreach ($posts as $post) $tags += count(fresh_tags($post));
+    return $seconds;
+}
+
+// The floor: the same names, set by WordPress itself.
+function run_floor(): float {
+    global $posts, $names;
+    $started = microtime(true);
+    foreach ($posts as $post) wp_set_post_tags($post, $names[$post]);
+    return microtime(true) - $started;
+}
+
+// Side by side, each run right after the same clean slate (the database
+// then still purging the 9,559 tags just deleted): a first floor only to
+// make the tags, then lumora-tags and the floor by turns, twice each.
+run_floor();
+$tool_s = $floor_s = 0;
+foreach ([1, 2] as $round) {
+    clean_slate();
+    $tool_s += run_tool();
+    clean_slate();
+    $floor_s += run_floor();
+}
+
+printf("publish: %d posts, %d tags, twice each: lumora-tags %.1f s (%.2f ms a tag), wp_set_post_tags "
+       . "in-process %.1f s (%.2f ms a tag): %.2fx (goal <= 1.3x); %.1f HTTP requests a post%s\n",
+       count($posts), $tags, $tool_s, 1000 * $tool_s / max(2 * $tags, 1), $floor_s,
+       1000 * $floor_s / max(2 * $tags, 1), $tool_s / $floor_s, $requests / count($posts),
        $status === 0 ? '' : " (lumora-tags exited $status)");
 
 // Old posts in bulk: 1,000 published posts without a tag, each given ten.
