@@ -170,10 +170,11 @@ class FakeWordPress final : public cli::Http {
     std::string responses;
     for (const auto& each : body["requests"].GetArray()) {
       const std::string name = each["body"]["name"].GetString();
+      const std::string slug = SlugOfUtf8(name);
       std::string answer = R"({"status":201,"body":{"id":)";
       // WordPress finds a tag of the same name, whatever its slug.
       for (const auto& [id, existing] : tags) {
-        if (existing.name == name || existing.slug == SlugOfUtf8(name)) {
+        if (existing.name == name || existing.slug == slug) {
           answer = R"({"status":400,"body":{"code":"term_exists","data":{"status":400,"term_id":)" +
                    std::to_string(id) + "}}}";
         }
