@@ -10,7 +10,6 @@ lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_WINE_PACKAGES[@]}" 
   "${LUMORA_WEB_PACKAGES[@]}" "${LUMORA_WORDPRESS_PACKAGES[@]}" python3 time \
   binutils-mingw-w64-i686
 lumora_need_node
-lumora_need_wordpress_config
 # The Wine figures are taken on a virtual display of their own.
 [ -n "${LUMORA_VIRTUAL_DISPLAY:-}" ] || exec "${LUMORA_XVFB[@]}" env LUMORA_VIRTUAL_DISPLAY=1 "$0" "$@"
 jobs=$(nproc)

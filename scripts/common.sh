@@ -38,16 +38,6 @@ LUMORA_DEB_PACKAGES=(dpkg-dev lintian bash-completion groff-base bsdextrautils f
 # only with it, as on real hosts).
 LUMORA_WORDPRESS_PACKAGES=(wordpress wordpress-l10n mariadb-server php-cli php-mysql php-mbstring)
 
-# Debian's wp-config.php loads /etc/wordpress/config-NAME.php; the test
-# site's settings (all under its build folder) go there as config-lumora-test.
-lumora_need_wordpress_config() {
-  local config=$LUMORA_ROOT/tests/wordpress/config-lumora-test.php
-  cmp -s "$config" /etc/wordpress/config-lumora-test.php && return 0
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo install -m 644 "$config" /etc/wordpress/config-lumora-test.php
-}
-
 # A real spreadsheet, headless, to save the keyword files users send.
 LUMORA_SPREADSHEET_PACKAGES=(libreoffice-calc-nogui)
 

@@ -1,11 +1,10 @@
 <?php
 /*
  * Router for `php -S`: wp-content from the test site's folder, the package's
- * own static files as they are, every other request through WordPress with
- * the test site's settings.
+ * own static files as they are, every other request through the site's copy
+ * of WordPress with the test site's settings.
  */
-$_SERVER['WORDPRESS_CONFIG'] = 'lumora-test';
-$wordpress = '/usr/share/wordpress';
+$wordpress = getenv('LUMORA_WP_SITE') . '/wordpress';
 $path = rawurldecode(parse_url($_SERVER['REQUEST_URI'], PHP_URL_PATH) ?? '/');
 
 if (str_starts_with($path, '/wp-content/')) {

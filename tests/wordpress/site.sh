@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The WordPress test site: `site.sh start DIR [PLUGIN]` makes a fresh site in
-# DIR (a MariaDB on a private data directory and socket, no networking;
-# Debian's WordPress installed in Persian, with the plugin folder PLUGIN
-# installed and active; php -S on a free loopback port) and `site.sh stop
-# DIR` stops everything start started, whatever state it is in.
+# DIR (a MariaDB on a private data directory and socket, no networking; a
+# copy of Debian's WordPress tree with its own wp-config.php, installed in
+# Persian, with the plugin folder PLUGIN installed and active; php -S on a
+# free loopback port) and `site.sh stop DIR` stops everything start started,
+# whatever state it is in. Nothing outside DIR is written.
+# `site.sh up DIR [PLUGIN]` starts it unless it is up already, and `site.sh
+# release DIR` stops it only if that `up` started it: one site can serve
+# several test runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 action=$1
@@ -36,7 +40,11 @@ wait_for() {  # wait_for WHAT COMMAND...: up to 30 s
 
 start() {
   stop
-  rm -rf "$site"/db "$site"/wp-content "$site"/*.log
+  rm -rf "$site"/db "$site"/wp-content "$site"/wordpress "$site"/*.log
+  # Debian's wp-config.php reads /etc/wordpress; the copy has the site's own.
+  cp -a /usr/share/wordpress "$site/wordpress"
+  rm -f "$site/wordpress/wp-config.php" "$site/wordpress/.htaccess"
+  cp "$here/wp-config.php" "$site/wordpress/wp-config.php"
   mkdir -p "$site"/wp-content/{plugins,themes,uploads,upgrade,mu-plugins}
   ln -s "$here"/mu-plugins/*.php "$site/wp-content/mu-plugins/"
   [ -z "$plugin" ] || ln -s "$(cd "$plugin" && pwd)" "$site/wp-content/plugins/$(basename "$plugin")"
@@ -59,15 +67,25 @@ GRANT ALL ON wordpress.* TO lumora@localhost;
 SQL
   LUMORA_WP_PLUGIN=${plugin:+$(basename "$plugin")} php "$here/install.php" >"$site/install.log" 2>&1 || { cat "$site/install.log" >&2; return 1; }
 
-  PHP_CLI_SERVER_WORKERS=4 setsid php -S "127.0.0.1:$port" -t /usr/share/wordpress "$here/router.php" \
+  PHP_CLI_SERVER_WORKERS=4 setsid php -S "127.0.0.1:$port" -t "$site/wordpress" "$here/router.php" \
     </dev/null >"$site/php.log" 2>&1 &
   echo $! >"$site/php.pid"
   wait_for "php -S" php -r "exit(@file_get_contents('http://127.0.0.1:$port/wp-login.php') === false ? 1 : 0);"
   echo "site.sh: WordPress at http://127.0.0.1:$port, files in $site"
 }
 
+running() {
+  [ -f "$site/php.pid" ] && kill -0 "$(cat "$site/php.pid")" 2>/dev/null &&
+    [ -f "$site/mysqld.pid" ] && kill -0 "$(cat "$site/mysqld.pid")" 2>/dev/null
+}
+
 case $action in
-  start) start || { stop; exit 1; } ;;
-  stop) stop ;;
-  *) echo "usage: site.sh start|stop DIR" >&2; exit 2 ;;
+  start) rm -f "$site/started-by-up"; start || { stop; exit 1; } ;;
+  stop) stop; rm -f "$site/started-by-up" ;;
+  up)
+    running && { echo "site.sh: WordPress is up at http://$(cat "$site/address")"; exit 0; }
+    start || { stop; exit 1; }
+    touch "$site/started-by-up" ;;
+  release) [ ! -f "$site/started-by-up" ] || { stop; rm -f "$site/started-by-up"; } ;;
+  *) echo "usage: site.sh start|stop|up|release DIR [PLUGIN]" >&2; exit 2 ;;
 esac

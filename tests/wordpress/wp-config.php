@@ -1,10 +1,10 @@
 <?php
 /*
- * Settings of Lumora's test site, the file Debian's wp-config.php loads for
- * WORDPRESS_CONFIG=lumora-test (the test command installs it in
- * /etc/wordpress). Everything the site keeps lives in the folder that
+ * The test site's wp-config.php, put in its own copy of Debian's WordPress
+ * tree (tests/wordpress/site.sh) in place of Debian's, which reads
+ * /etc/wordpress. Everything the site keeps lives in the folder that
  * LUMORA_WP_SITE names, under a build folder: no system database, no
- * /var/lib/wordpress.
+ * /var/lib/wordpress, nothing under /etc.
  */
 $lumora_site = getenv('LUMORA_WP_SITE');
 if (!$lumora_site || !is_dir($lumora_site)) {
@@ -22,6 +22,7 @@ define('WP_HOME', $lumora_url);
 define('WP_SITEURL', $lumora_url);
 define('WP_CONTENT_DIR', $lumora_site . '/wp-content');
 define('WP_CONTENT_URL', $lumora_url . '/wp-content');
+// Debian's translations, as installed (wordpress-l10n).
 define('WP_LANG_DIR', '/usr/share/wordpress/wp-content/languages');
 // Application passwords over plain http, on loopback only.
 define('WP_ENVIRONMENT_TYPE', 'local');
@@ -37,3 +38,4 @@ define('SECURE_AUTH_SALT', 'lumora-test');
 define('LOGGED_IN_SALT', 'lumora-test');
 define('NONCE_SALT', 'lumora-test');
 $table_prefix = 'wp_';
+require_once ABSPATH . 'wp-settings.php';
