@@ -42,7 +42,8 @@ start() {
   stop
   rm -rf "$site"/db "$site"/wp-content "$site"/wordpress "$site"/*.log
   # Debian's wp-config.php reads /etc/wordpress; the copy has the site's own.
-  cp -a /usr/share/wordpress "$site/wordpress"
+  # Its links to Debian's shared scripts are relative: copied as files.
+  cp -aL /usr/share/wordpress "$site/wordpress"
   rm -f "$site/wordpress/wp-config.php" "$site/wordpress/.htaccess"
   cp "$here/wp-config.php" "$site/wordpress/wp-config.php"
   mkdir -p "$site"/wp-content/{plugins,themes,uploads,upgrade,mu-plugins}
