@@ -67,14 +67,26 @@ lumora_start_wine() {
     lumora_add_marlett
   fi
   "$WINE64" regedit /S "$(winepath_of "$LUMORA_ROOT/scripts/wine/prefix.reg")" >/dev/null 2>&1
-  # The server and Wine's services must not hold our output pipes open.
+  lumora_restart_wine
+}
+
+# Stops the prefix's server and waits until it has gone, then starts it
+# again with the prefix as it now is. A new prefix's first server goes on
+# setting it up for a while: windows shown meanwhile answered input seconds
+# late. The server and Wine's services, started here, hold no output pipe of
+# a test run open.
+lumora_restart_wine() {
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
   "$WINESERVER" -p >/dev/null 2>&1 || true
+  "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
 
 # Puts every window of the prefix in one virtual desktop.
 lumora_use_virtual_desktop() {
   "$WINE64" regedit /S "$(winepath_of "$LUMORA_ROOT/scripts/wine/virtual-desktop.reg")" \
     >/dev/null 2>&1
+  lumora_restart_wine
 }
 
 # The title-bar buttons are drawn with Marlett; take only that font from
