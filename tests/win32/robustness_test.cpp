@@ -123,7 +123,9 @@ TEST_F(Robustness, AThousandAddClicksLeakNothing) {
   SendMessageW(Control(kCategoryList), LB_SETSEL, TRUE, 14);
   Click(Control(kAddButton));
   const ObjectCounts before = CountObjects();
-  for (int click = 0; click < 1000; ++click) Click(Control(kAddButton));
+  // Each click is handled before the next is sent; the quiet comes after all.
+  for (int click = 0; click < 1000; ++click) Click(Control(kAddButton), 0);
+  Pump();
   const ObjectCounts after = CountObjects();
   EXPECT_EQ(Text(kOutputBox), CoreOutput(L"title", L",", {0, 14}));
   EXPECT_EQ(after.windows, before.windows);

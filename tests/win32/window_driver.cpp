@@ -107,7 +107,7 @@ void TypeText(std::wstring_view text) {
   Pump();
 }
 
-void ClickAt(POINT screen) {
+void ClickAt(POINT screen, int quietMs) {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   std::vector<INPUT> inputs(3);
@@ -120,13 +120,13 @@ void ClickAt(POINT screen) {
   inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
   inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
   Send(inputs);
-  Pump();
+  Pump(quietMs);
 }
 
-void Click(HWND window) {
+void Click(HWND window, int quietMs) {
   RECT rect;
   GetWindowRect(window, &rect);
-  ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, quietMs);
 }
 
 void SetClipboardText(const std::wstring& text) {

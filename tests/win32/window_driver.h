@@ -21,9 +21,10 @@ void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 void TypeText(std::wstring_view text);
 // Puts text on the clipboard, for a real Ctrl+V.
 void SetClipboardText(const std::wstring& text);
-// A left click at the centre of a window, or at a point on the screen.
-void Click(HWND window);
-void ClickAt(POINT screen);
+// A left click at the centre of a window, or at a point on the screen, then
+// the queue left quiet for `quietMs` (0: the click handled, nothing more).
+void Click(HWND window, int quietMs = 80);
+void ClickAt(POINT screen, int quietMs = 80);
 
 // A control's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND control);
