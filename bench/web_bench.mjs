@@ -18,13 +18,14 @@ const empty = join(dirname(pagePath), "empty.html");
 writeFileSync(empty, "<!DOCTYPE html><title>empty</title>");
 const browser = await launch();
 const context = await browser.newContext();
-// Until the load event, which the page reaches ready (checked after).
+// Until the page marks itself ready (it starts its module after the load
+// event); the empty page until its load event.
 const open = async (url) => {
   const page = await context.newPage();
   const start = performance.now();
   await page.goto(url, { waitUntil: "load" });
+  if (url === pageUrl) await page.waitForSelector("html[data-ready=true]");
   const ms = performance.now() - start;
-  if (url === pageUrl && !(await page.$("html[data-ready=true]"))) throw new Error("not ready at load");
   await page.close();
   return ms;
 };

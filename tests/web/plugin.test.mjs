@@ -26,9 +26,13 @@ function php(code) {
     encoding: "utf8", env: { ...process.env, LUMORA_WP_SITE: site },
   });
 }
+// Content as the block editor writes it: text without block marks would open
+// as a Classic block, whose TinyMCE, still starting while a test acts on a
+// busy machine, throws "Node cannot be null or undefined".
+const content = "<!-- wp:paragraph --><p>x</p><!-- /wp:paragraph -->";
 const newPost = (title, tags = []) =>
   Number(php(`echo wp_insert_post(['post_title' => ${JSON.stringify(title)}, ` +
-             `'post_content' => 'x', 'post_status' => 'draft', ` +
+             `'post_content' => '${content}', 'post_status' => 'draft', ` +
              `'tags_input' => ${JSON.stringify(tags)}]);`));
 const tagsOf = (post) =>
   JSON.parse(php(`clean_object_term_cache(${post}, 'post'); ` +
@@ -61,8 +65,7 @@ async function openEditor(post, as = context) {
   const page = await as.newPage();
   const errors = [], requests = [];
   // Errors of the panel's own scripts and uncaught ones; the editor's own
-  // scripts now and then log one of theirs while it loads ("Node cannot be
-  // null or undefined", from scrolling a block into view).
+  // scripts' console errors aside.
   page.on("console", (entry) => {
     const where = entry.location().url ?? "";
     if (entry.type() === "error" && !where.includes("/wp-includes/js/dist/")) {
@@ -76,6 +79,9 @@ async function openEditor(post, as = context) {
   await page.waitForSelector("#lumora-panel #lumora-add, .edit-post-welcome-guide", { timeout: 60000 });
   if (await guide.isVisible()) await guide.click();
   await page.waitForSelector("#lumora-add", { timeout: 60000 });
+  // The editor has set up its blocks before a test acts.
+  await page.waitForFunction(() => window.wp.data.select("core/editor").__unstableIsEditorReady(),
+                             null, { timeout: 60000 });
   return { page, errors, requests };
 }
 
@@ -198,8 +204,9 @@ async function signedIn(login) {
 }
 const userId = (login) => Number(php(`echo get_user_by('login', '${login}')->ID;`));
 const draftOf = (login, title) =>
-  Number(php(`echo wp_insert_post(['post_title' => ${JSON.stringify(title)}, 'post_content' => 'x', ` +
-             `'post_status' => 'draft', 'post_author' => ${userId(login)}]);`));
+  Number(php(`echo wp_insert_post(['post_title' => ${JSON.stringify(title)}, ` +
+             `'post_content' => '${content}', 'post_status' => 'draft', ` +
+             `'post_author' => ${userId(login)}]);`));
 // Add with one row in a post's editor, saved: the panel's status sentence.
 async function addAndSave(as, post, row) {
   const { page, errors } = await openEditor(post, as);
