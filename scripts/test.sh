@@ -77,8 +77,8 @@ win64_tests() { "${LUMORA_XVFB[@]}" scripts/wine-session ctest --preset win64; }
 
 # Two lanes at a time. The sanitized build and its tests (with the static
 # analysis and the fuzzers) beside every other build; then the optimised
-# lumora-tags' package, LibreOffice and real-site tests beside the page's,
-# the plugin's and then the Windows build's. The page's tests write the
+# lumora-tags' package, LibreOffice and real-site tests and the plugin's
+# beside the page's and then the Windows build's. The page's tests write the
 # texts the window tests compare with, and the release zip holds the page.
 {
   step linux build/junit/linux.xml build/linux/results cmake --workflow --preset linux
@@ -98,6 +98,8 @@ after web-build -- wordpress-site "" "" site_up
 {
   after linux-release-build -- linux-release build/junit/linux-release.xml \
     build/linux-release/results tests_of linux-release
+  after linux-release-build web-build -- plugin build/junit/plugin.xml build/web/results \
+    tests_of plugin
 } &
 release=$!
 {
