@@ -34,9 +34,12 @@ const newPost = (title, tags = []) =>
   Number(php(`echo wp_insert_post(['post_title' => ${JSON.stringify(title)}, ` +
              `'post_content' => '${content}', 'post_status' => 'draft', ` +
              `'tags_input' => ${JSON.stringify(tags)}]);`));
+// Up to letter case: WordPress keeps a tag's case as the post that made it
+// first wrote it, and the test site is shared with other tests' posts.
+const folded = (names) => names.map((name) => name.toLowerCase()).sort();
 const tagsOf = (post) =>
-  JSON.parse(php(`clean_object_term_cache(${post}, 'post'); ` +
-                 `echo json_encode(array_map(fn($t) => $t->name, wp_get_post_tags(${post})));`)).sort();
+  folded(JSON.parse(php(`clean_object_term_cache(${post}, 'post'); ` +
+                        `echo json_encode(array_map(fn($t) => $t->name, wp_get_post_tags(${post})));`)));
 // The tags lumora-tags gives for WordPress: the same core.
 function profile(title, rows) {
   const run = spawnSync(tool, ["--for=wordpress", "--format=json", `--title=${title}`,
@@ -149,7 +152,7 @@ test("Add puts every tag of a long title on the post exactly, after its own", as
     ".components-form-token-field__token-text").length >= n, expected.length + 1);
   assert.equal(await shown.count(), expected.length + 1);
   await save(page);
-  assert.deepEqual(tagsOf(post), [...expected, "برچسب قدیمی"].sort());
+  assert.deepEqual(tagsOf(post), folded([...expected, "برچسب قدیمی"]));
   assert.deepEqual(errors, []);
   assert.deepEqual(requests.filter((url) => !url.startsWith(base) && !url.startsWith("data:")), []);
   await page.close();
@@ -231,11 +234,11 @@ test("every role puts the tags on; a contributor, who may not make tags here, ge
     const post = draftOf(role, title);
     const status = await addAndSave(as, post, 9);
     if (role === "contributor") {
-      assert.deepEqual(tagsOf(post), [expected[3]], role);
+      assert.deepEqual(tagsOf(post), folded([expected[3]]), role);
       // "... N تگ ساخته نشد."
       assert.match(status, new RegExp(`${expected.length - 1} [^0-9]+$`), role);
     } else {
-      assert.deepEqual(tagsOf(post), [...expected].sort(), role);
+      assert.deepEqual(tagsOf(post), folded(expected), role);
     }
     if (as !== context) await as.close();
   }
@@ -265,7 +268,7 @@ test("the classic edit screen: the same panel, Add fills the Tags box, and WordP
   assert.match(latinDigits(await page.textContent("#lumora-panel [role=status]")),
                new RegExp(`^${expected.length} `));
   await Promise.all([page.waitForNavigation(), page.click("#save-post")]);
-  assert.deepEqual(tagsOf(post), [...expected, "برچسب خود نوشته"].sort());
+  assert.deepEqual(tagsOf(post), folded([...expected, "برچسب خود نوشته"]));
   assert.deepEqual(errors, []);
   await page.close();
   php("delete_option('lumora_test_classic_editor');");
@@ -295,7 +298,7 @@ test("the Posts list's bulk action tags a dozen posts one by one, one failing, w
   const message = spawnSync(tool, ["-c", "1", "-t", ""], { encoding: "utf8" }).stderr.trim();
   assert.ok(outcome.includes(message), outcome);
   posts.forEach((post, k) => {
-    assert.deepEqual(tagsOf(post), k === 5 ? [] : [...profile(titles[k], [1])].sort(), titles[k]);
+    assert.deepEqual(tagsOf(post), k === 5 ? [] : folded(profile(titles[k], [1])), titles[k]);
   });
   assert.deepEqual(errors, []);
   await page.close();
@@ -330,7 +333,7 @@ test("at most N tags a post and only the site's own tags, set on the settings pa
   const post = draftOf("author", title);
   const status = await addAndSave(author, post, 9);
   // The site's own first, then the first two of those.
-  assert.deepEqual(tagsOf(post), [expected[1], expected[4]].sort());
+  assert.deepEqual(tagsOf(post), folded([expected[1], expected[4]]));
   assert.match(status, new RegExp(`${expected.length - 3} [^0-9]+$`));
   // None made: of the tags this title gives, the site still has the three.
   assert.equal(php(`echo count(array_filter(${JSON.stringify(expected)}, ` +
@@ -404,7 +407,7 @@ test("the site's keyword list: checked by the core on the settings page, refused
   const expected = JSON.parse(spawnSync(tool, ["--keywords", cooking, "--for=wordpress",
                                                "--format=json", "--all", "--title=کیک"],
                                         { encoding: "utf8" }).stdout);
-  assert.deepEqual(tagsOf(post), expected.sort());
+  assert.deepEqual(tagsOf(post), folded(expected));
   assert.deepEqual(errors, []);
   await authorContext.close();
 
