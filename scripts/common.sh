@@ -23,7 +23,7 @@ lumora_need_packages() {
     "${missing[@]}" >/dev/null
 }
 
-LUMORA_BUILD_PACKAGES=(cmake make g++ libgtest-dev googletest
+LUMORA_BUILD_PACKAGES=(cmake make ninja-build g++ libgtest-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 python3
   libcurl4-openssl-dev rapidjson-dev)  # lumora-tags' publishing
