@@ -9,13 +9,14 @@ function(lumora_wordpress_site dir)
   add_test(NAME WordPressSiteStop COMMAND bash ${script} release ${dir})
   set_tests_properties(WordPressSiteStart PROPERTIES FIXTURES_SETUP WordPressSite TIMEOUT 120)
   set_tests_properties(WordPressSiteStop PROPERTIES FIXTURES_CLEANUP WordPressSite)
-  set(LUMORA_SITE_SCRIPT ${script} PARENT_SCOPE)
+  # Tests that write to the site hold this file while they run.
+  set(LUMORA_SITE_LOCK ${dir}/posts.lock PARENT_SCOPE)
 endfunction()
 
 # A test that writes to the site: it runs alone on the site, whichever
 # build's test run it belongs to (tests of the site's posts count them).
 function(lumora_site_test name timeout)
-  add_test(NAME ${name} COMMAND flock ${site}/posts.lock ${ARGN})
+  add_test(NAME ${name} COMMAND flock ${LUMORA_SITE_LOCK} ${ARGN})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED WordPressSite TIMEOUT ${timeout}
                                           ENVIRONMENT LUMORA_WP_SITE=${site})
 endfunction()
