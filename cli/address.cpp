@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "cli/utf8.h"
+
 namespace lumora::cli {
 namespace {
 
@@ -195,6 +197,26 @@ std::optional<std::string> FindLink(const std::vector<std::string>& values, std:
       }
       return url += target;
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<Address> SiteAddress(const std::string& site, std::string& refusal) {
+  std::optional<Address> address = ParseAddress(site);
+  if (!address) {
+    refusal = "'" + Shown(site) +
+              "' is not a web address: give https://example.com (or http:// to this machine)";
+  } else if (address->userInfo) {
+    // Not quoted back: it may hold a password.
+    refusal =
+        "the site's address must not hold a user or password (user@host): give the user with "
+        "--user and the password in LUMORA_WP_PASSWORD or --password-file";
+  } else if (address->scheme == "http" && !IsLoopback(address->host)) {
+    refusal =
+        "an application password must not cross a network in the clear: use https:// (plain "
+        "http:// only to this machine)";
+  } else {
+    return address;
   }
   return std::nullopt;
 }

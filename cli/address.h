@@ -45,4 +45,9 @@ std::vector<Link> ParseLinks(std::string_view value);
 std::optional<std::string> FindLink(const std::vector<std::string>& values, std::string_view rel,
                                     const Address& base);
 
+// The site's address read, when a password may go there: https://, or
+// http:// only to a loopback host, and no user or password in it. Otherwise
+// the reason it may not, in `refusal`.
+std::optional<Address> SiteAddress(const std::string& site, std::string& refusal);
+
 }  // namespace lumora::cli

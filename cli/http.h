@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,13 +84,24 @@ class Http {
   // HttpFailure when there is none (or it passes the limits).
   virtual HttpResponse Send(const HttpRequest& request) = 0;
   // Sends requests that do not depend on one another, several at a time
-  // where the library can, and gives their answers in the same order. When
-  // one has no answer, throws the first such failure in order once none is
-  // in flight (the rest may not have been sent).
-  virtual std::vector<HttpResponse> SendAll(std::span<const HttpRequest> requests) {
-    std::vector<HttpResponse> answers;
-    answers.reserve(requests.size());
-    for (const HttpRequest& request : requests) answers.push_back(Send(request));
+  // where the library can, and gives their answers in the same order. Once
+  // one has no answer, or fine(index, answer) is false, no more are
+  // started: those never sent have a status of -1, those without an
+  // answer 0, and the first failure in order is in `failure`.
+  virtual std::vector<HttpResponse> SendAll(std::span<const HttpRequest> requests,
+                                            std::optional<HttpFailure>& failure,
+                                            const std::function<bool(std::size_t, const HttpResponse&)>& fine) {
+    std::vector<HttpResponse> answers(requests.size(), HttpResponse{-1, {}, {}});
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      try {
+        answers[i] = Send(requests[i]);
+      } catch (const HttpFailure& each) {
+        answers[i].status = 0;
+        failure = each;
+        break;
+      }
+      if (fine && !fine(i, answers[i])) break;
+    }
     return answers;
   }
 };

@@ -39,16 +39,22 @@ class CurlHttp final : public Http {
   CurlHttp& operator=(const CurlHttp&) = delete;
 
   HttpResponse Send(const HttpRequest& request) override {
-    HttpResponse answer = std::move(SendAll({&request, 1}).front());
+    std::optional<HttpFailure> failure;
+    HttpResponse answer = std::move(SendAll({&request, 1}, failure, {}).front());
+    if (failure) throw *failure;
     return answer;
   }
 
-  std::vector<HttpResponse> SendAll(std::span<const HttpRequest> requests) override {
+  std::vector<HttpResponse> SendAll(std::span<const HttpRequest> requests,
+                                    std::optional<HttpFailure>& failure,
+                                    const std::function<bool(std::size_t, const HttpResponse&)>& fine) override {
     std::vector<Transfer> transfers(requests.size());
+    std::vector<bool> sent(requests.size(), false);
     std::vector<CURL*> free = pool_;
     std::size_t next = 0, running = 0;
-    while (next < requests.size() || running > 0) {
-      while (next < requests.size() && running < limits_.atOnce) {
+    bool goOn = true;  // no request has failed
+    while ((goOn && next < requests.size()) || running > 0) {
+      while (goOn && next < requests.size() && running < limits_.atOnce) {
         if (free.empty()) {
           CURL* easy = curl_easy_init();
           if (!easy) break;
@@ -60,10 +66,14 @@ class CurlHttp final : public Http {
         Prepare(easy, requests[next], transfers[next]);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfers[next]);
         curl_multi_add_handle(multi_, easy);
+        sent[next] = true;
         ++next;
         ++running;
       }
-      if (running == 0) throw HttpFailure{HttpFailure::Kind::Other, "libcurl could not start"};
+      if (running == 0) {
+        failure = HttpFailure{HttpFailure::Kind::Other, "libcurl could not start"};
+        break;
+      }
       int active = 0;
       curl_multi_perform(multi_, &active);
       int left = 0;
@@ -79,20 +89,32 @@ class CurlHttp final : public Http {
         transfer->headers = nullptr;
         free.push_back(easy);
         --running;
+        if (transfer->tooLarge || transfer->code != CURLE_OK ||
+            (fine && !fine(static_cast<std::size_t>(transfer - transfers.data()), transfer->response))) {
+          goOn = false;
+        }
       }
       if (running > 0) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
     }
-    std::vector<HttpResponse> answers;
-    answers.reserve(transfers.size());
-    for (Transfer& transfer : transfers) {
+    std::vector<HttpResponse> answers(transfers.size());
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+      Transfer& transfer = transfers[i];
+      if (!sent[i]) {
+        answers[i].status = -1;
+        continue;
+      }
+      std::optional<HttpFailure> failed;
       if (transfer.tooLarge || transfer.code == CURLE_FILESIZE_EXCEEDED) {
-        throw HttpFailure{HttpFailure::Kind::TooLarge,
-                          "more than " + std::to_string(limits_.answerBytes) + " bytes"};
+        failed = HttpFailure{HttpFailure::Kind::TooLarge,
+                             "more than " + std::to_string(limits_.answerBytes) + " bytes"};
+      } else if (transfer.code != CURLE_OK) {
+        failed = HttpFailure{KindOf(transfer.code), curl_easy_strerror(transfer.code)};
       }
-      if (transfer.code != CURLE_OK) {
-        throw HttpFailure{KindOf(transfer.code), curl_easy_strerror(transfer.code)};
+      if (failed) {
+        if (!failure) failure = std::move(failed);
+        continue;
       }
-      answers.push_back(std::move(transfer.response));
+      answers[i] = std::move(transfer.response);
     }
     return answers;
   }

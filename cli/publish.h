@@ -1,6 +1,6 @@
-// Publishing tags to a WordPress site over its REST API: the post's title
-// (or one given), the WordPress profile of the chosen rows, the tags found or
-// made, then the post updated, once every tag id is known.
+// Publishing tags to a WordPress site over its REST API: the posts listed
+// or chosen, each one tagged by the core's tagger, whose requests
+// lumora-tags carries and whose outcome it writes, one line a post.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,7 @@
 #include "cli/address.h"
 #include "cli/http.h"
 #include "cli/streams.h"
-#include "core/pipeline.h"
+#include "core/post_tagger.h"
 
 namespace lumora::cli {
 
@@ -26,21 +26,12 @@ struct PublishOptions {
   std::string password;  // an application password
   PostChoice choice = PostChoice::Listed;
   std::vector<long long> posts;  // the listed ones
-  bool replace = false;          // leave exactly the new tags
-  bool dryRun = false;           // say what would be sent, change nothing
-  bool existingOnly = false;     // put on only tags the site has, making none
-  // With existingOnly, the most tags a post gets, counted after the choice
-  // (otherwise the request's own limit).
-  std::optional<std::size_t> maxTags;
-  // Asked before each post: true once the user has asked to stop (Ctrl+C).
-  // A post is updated by one request, so each is done or untouched.
+  TaggingPolicy policy;
+  // Asked before each request: true once the user has asked to stop
+  // (Ctrl+C). A post is updated by one request, so each is done or
+  // untouched.
   std::function<bool()> stopped = [] { return false; };
 };
-
-// The site's address read, when a password may go there: https://, or
-// http:// only to a loopback host, and no user or password in it. Otherwise
-// the reason it may not, in `refusal`.
-std::optional<Address> SiteAddress(const std::string& site, std::string& refusal);
 
 // Publishes to every post, each once; `title` (when given) stands for each
 // post's own. Returns the exit status: 0 done, 1 a check failed (a post left
@@ -48,8 +39,7 @@ std::optional<Address> SiteAddress(const std::string& site, std::string& refusal
 // that is not WordPress's, 130 stopped by the user (each failure said in one
 // line on `err`; with several posts, a last line names every post not
 // done).
-// `pipeline` is the request's, for WordPress.
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
-            TagPipeline& pipeline, Http& http, Output& out, Output& err);
+            WordPressTagging& tagging, Http& http, Output& out, Output& err);
 
 }  // namespace lumora::cli

@@ -464,13 +464,13 @@ void Apply(Options& o, int option, std::string_view value) {
       o.passwordFile = value;
       break;
     case kReplaceOption:
-      o.publishing.replace = true;
+      o.publishing.policy.replace = true;
       break;
     case kDryRunOption:
-      o.publishing.dryRun = true;
+      o.publishing.policy.dryRun = true;
       break;
     case kExistingOnlyOption:
-      o.publishing.existingOnly = true;
+      o.publishing.policy.existingOnly = true;
       break;
     case kForOption:
       o.targetGiven = true;
@@ -519,8 +519,7 @@ void CheckPublishing(Options& options) {
     throw UsageError{"--wordpress always writes tags for WordPress: leave out --for"};
   }
   options.target = Destination::WordPress;
-  // Which tags the site has chooses first; the most a post gets, after.
-  if (options.publishing.existingOnly) options.publishing.maxTags = options.maxTags;
+  options.publishing.policy.maxTags = options.maxTags;
   std::string refusal;
   const std::optional<Address> address = SiteAddress(options.publishing.site, refusal);
   if (!address) throw UsageError{refusal};
@@ -563,7 +562,7 @@ Options Parse(const std::vector<std::string>& args) {
     throw UsageError{"--for=" + std::string(WordsOf("for", static_cast<int>(options.target))) +
                      " writes its own separator: leave out --separator"};
   }
-  if (options.publishing.existingOnly && !options.publish) {
+  if (options.publishing.policy.existingOnly && !options.publish) {
     throw UsageError{"--existing-only goes with --wordpress"};
   }
   if (options.publish) CheckPublishing(options);
@@ -616,7 +615,7 @@ TagRequest RequestOf(const Options& options) {
   request.persianLetters = options.letters == Letters::Persian;
   request.unique = options.unique;
   request.destination = options.target;
-  request.maxTags = options.publishing.existingOnly ? std::nullopt : options.maxTags;
+  request.maxTags = options.maxTags;
   request.maxChars = options.maxChars;
   return request;
 }
@@ -716,7 +715,7 @@ int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
 // WordPress profile, then to the site.
 int RunPublish(const Options& options, const HttpMaker& makeHttp, const StopWatch& watchStop,
                Output& out, Output& err) {
-  AddCommand command(options);
+  WordPressTagging tagging(RequestOf(options), options.publishing.policy);
   const std::optional<std::u16string> title =
       options.titleGiven ? std::optional(options.title) : std::nullopt;
   std::unique_ptr<Http> http;
@@ -728,7 +727,7 @@ int RunPublish(const Options& options, const HttpMaker& makeHttp, const StopWatc
   }
   PublishOptions publishing = options.publishing;
   publishing.stopped = watchStop();
-  return Publish(publishing, title, command.pipeline(), *http, out, err);
+  return Publish(publishing, title, tagging, *http, out, err);
 }
 
 void List(const Options& options, Output& out) {

@@ -138,6 +138,7 @@ class FakeWordPress final : public cli::Http {
               ",\"tags\":" + Ids(post.tags) + "}";
     }
     cli::HttpResponse answer = Json(200, "[" + list + "]");
+    answer.headers.emplace_back("x-wp-total", std::to_string(published.size()));
     answer.headers.emplace_back("x-wp-totalpages", std::to_string(pages));
     return answer;
   }
@@ -160,6 +161,7 @@ class FakeWordPress final : public cli::Http {
       list += (list.empty() ? "" : ",") + found[i];
     }
     cli::HttpResponse answer = Json(200, "[" + list + "]");
+    answer.headers.emplace_back("x-wp-total", std::to_string(found.size()));
     answer.headers.emplace_back("x-wp-totalpages", std::to_string((found.size() + 99) / 100));
     return answer;
   }

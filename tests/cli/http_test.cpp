@@ -217,13 +217,14 @@ TEST(Http, AnswersPastTheSizeLimitAreRefused) {
 }
 
 // Requests sent together, more than are in flight at once: each gets its
-// own answer, in order; one without an answer fails them all once none is in
-// flight, and the next requests go on.
-TEST(Http, RequestsSentTogetherGetTheirOwnAnswers) {
+// own answer, in order. Once one has no answer, or an answer the caller
+// counts as a failure, no further request is started.
+TEST(Http, RequestsSentTogetherGetTheirOwnAnswersAndStopAtAFailure) {
   LoopbackServer site([](const std::string& request, const auto& send) {
     const std::string path = request.substr(4, request.find(' ', 4) - 4);  // GET /n HTTP/1.1
     const std::string body = path == "/big" ? std::string(5000, 'x') : path;
-    send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    send(std::string(path == "/fail" ? "HTTP/1.1 500 No\r\n" : "HTTP/1.1 200 OK\r\n") +
+         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   });
   std::vector<HttpRequest> requests;
   for (int i = 0; i < 10; ++i) {
@@ -232,17 +233,30 @@ TEST(Http, RequestsSentTogetherGetTheirOwnAnswers) {
   HttpLimits limits;
   limits.answerBytes = 1000;
   const std::unique_ptr<Http> http = MakeHttp(limits);
-  const std::vector<HttpResponse> answers = http->SendAll(requests);
+  const auto ok = [](std::size_t, const HttpResponse& answer) { return answer.status == 200; };
+  std::optional<HttpFailure> failure;
+  const std::vector<HttpResponse> answers = http->SendAll(requests, failure, ok);
   ASSERT_EQ(answers.size(), requests.size());
+  EXPECT_FALSE(failure);
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].body, "/" + std::to_string(i));
   }
-  requests[3].url = "http://" + site.address() + "/big";
-  try {
-    http->SendAll(requests);
-    ADD_FAILURE() << "an answer past the limit was taken";
-  } catch (const HttpFailure& failure) {
-    EXPECT_EQ(failure.kind, HttpFailure::Kind::TooLarge) << failure.detail;
+  struct Case {
+    const char* why;
+    std::string path;  // of request 2
+    long status;       // its answer's
+    std::optional<HttpFailure::Kind> failure;
+  };
+  for (const Case& c : {Case{"past the size limit", "/big", 0, HttpFailure::Kind::TooLarge},
+                        Case{"a failure by the caller's rule", "/fail", 500, std::nullopt}}) {
+    requests[2].url = "http://" + site.address() + c.path;
+    std::optional<HttpFailure> failed;
+    const std::vector<HttpResponse> some = http->SendAll(requests, failed, ok);
+    EXPECT_EQ(some[0].body, "/0") << c.why;
+    EXPECT_EQ(some[2].status, c.status) << c.why;
+    EXPECT_EQ(failed ? std::optional(failed->kind) : std::nullopt, c.failure) << c.why;
+    // At most four in flight when it failed: the last never started.
+    EXPECT_EQ(some.back().status, -1) << c.why;
   }
   EXPECT_EQ(http->Send(requests[0]).body, "/0");
 }

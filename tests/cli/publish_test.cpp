@@ -46,17 +46,17 @@ void SetPassword() {
 }
 
 // Publishes; `stopAfter` asks to stop (as Ctrl+C does) once that many posts
-// were begun.
+// were updated.
 Outcome Publish(FakeWordPress& site, std::vector<std::string> args,
                 std::optional<int> stopAfter = std::nullopt) {
   SetPassword();
   args.insert(args.begin(), {"--wordpress=" + site.home, "--user=admin"});
   NoInput in;
   StringOutput out, err;
-  int asked = 0;
+  const auto updated = [&] { return static_cast<int>(site.Count("POST", "wp/v2/posts/")); };
   const int status = RunTool(
       args, in, out, err, [&] { return std::make_unique<Borrowed>(site); },
-      [&] { return [&] { return stopAfter && asked++ >= *stopAfter; }; });
+      [&] { return [&] { return stopAfter && updated() >= *stopAfter; }; });
   return {status, out.text, err.text};
 }
 
@@ -595,7 +595,7 @@ TEST(ChosenPosts, UntaggedOrAllPageByPageAndStoppedBetweenPosts) {
     }
   }
 
-  // Stopped once three posts were begun: those three done, the rest
+  // Stopped once three posts were updated: those three done, the rest
   // untouched and named.
   FakeWordPress wordpress = site();
   const Outcome stopped = Publish(wordpress, {"--post=untagged", "-c", "sms"}, 3);

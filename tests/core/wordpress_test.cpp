@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
-#include "core/wordpress_tags.h"
+#include "core/post_tagger.h"
 
 namespace lumora {
 namespace {

@@ -1,0 +1,864 @@
+#include "core/post_tagger.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
+#include <map>
+#include <utility>
+
+#include "core/utf8.h"
+#include "core/wordpress.h"
+#include "core/wordpress_slug.h"
+
+namespace lumora {
+namespace {
+
+using Json = rapidjson::Value;
+
+// A site's answer as JSON. Parsed without recursion (any nesting costs
+// memory, never the stack) and with its UTF-8 checked.
+class Answer {
+ public:
+  explicit Answer(std::string_view body) {
+    document_.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
+        body.data(), body.size());
+  }
+  bool Parsed() const { return !document_.HasParseError(); }
+  const Json& Root() const { return document_; }
+
+ private:
+  rapidjson::Document document_;
+};
+
+// A member of an object; nothing when the value is no object or lacks it.
+const Json* Member(const Json* object, const char* name) {
+  if (object == nullptr || !object->IsObject()) return nullptr;
+  const auto found = object->FindMember(name);
+  return found == object->MemberEnd() ? nullptr : &found->value;
+}
+
+std::string StringOf(const Json* value) {
+  return value != nullptr && value->IsString()
+             ? std::string(value->GetString(), value->GetStringLength())
+             : std::string();
+}
+
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+// A tag's or post's id: a whole number from 1 to 2^63 - 1, written as one.
+// Anything else (a string, a fraction, a negative or larger number, null,
+// true) is no id, never taken as 0 or cut to fit.
+std::optional<long long> IdOf(const Json* value) {
+  if (value == nullptr || !value->IsInt64() || value->GetInt64() <= 0) return std::nullopt;
+  return value->GetInt64();
+}
+
+// Every id of a list, or nothing when it is no list of ids.
+std::optional<std::vector<long long>> IdsOf(const Json* value) {
+  if (value == nullptr || !value->IsArray()) return std::nullopt;
+  std::vector<long long> ids;
+  for (const Json& each : value->GetArray()) {
+    const std::optional<long long> id = IdOf(&each);
+    if (!id) return std::nullopt;
+    ids.push_back(*id);
+  }
+  return ids;
+}
+
+// A paging header's number; nothing when it is not a plain whole number.
+std::optional<std::size_t> CountOf(std::string_view header) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(header.data(), header.data() + header.size(), value);
+  if (header.empty() || error != std::errc() || end != header.data() + header.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The last page to read: no further than the pages `asked` fill, than the
+// site's page count and than its count of items.
+std::size_t LastPage(std::size_t asked, const SiteAnswer& first) {
+  std::size_t last = (asked + kItemsPerPage - 1) / kItemsPerPage;
+  if (const std::optional<std::size_t> pages = CountOf(first.totalPages)) {
+    last = std::min(last, *pages);
+  }
+  if (const std::optional<std::size_t> total = CountOf(first.total)) {
+    last = std::min(last, (*total + kItemsPerPage - 1) / kItemsPerPage);
+  }
+  return std::max<std::size_t>(last, 1);
+}
+
+std::string Ids(std::span<const long long> ids) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0) list += ',';
+    list += std::to_string(ids[i]);
+  }
+  return list + "]";
+}
+
+std::string JsonString(std::u16string_view text) {
+  std::string json;
+  AppendJsonString(json, text);
+  return json;
+}
+
+// How many of `some` are not in `in`: a post has tens of tags, hundreds at
+// most, so a plain search does.
+std::size_t NotIn(std::span<const long long> some, std::span<const long long> in) {
+  return static_cast<std::size_t>(std::count_if(some.begin(), some.end(), [&](long long id) {
+    return std::find(in.begin(), in.end(), id) == in.end();
+  }));
+}
+
+std::string Quoted(std::span<const std::u16string> names) {
+  std::string list;
+  for (const std::u16string& name : names) {
+    list += list.empty() ? "'" : ", '";
+    list += Shown(EncodeUtf8(name));
+    list += '\'';
+  }
+  return list;
+}
+
+const std::vector<long> kOk{200};
+
+}  // namespace
+
+std::vector<long long> TagsAfterAdding(std::span<const long long> own,
+                                       std::span<const long long> lumoras) {
+  std::vector<long long> tags;
+  tags.reserve(own.size() + lumoras.size());
+  // A post has tens of tags, so a plain search beats a set.
+  for (const std::span<const long long> ids : {own, lumoras}) {
+    for (const long long id : ids) {
+      if (std::find(tags.begin(), tags.end(), id) == tags.end()) tags.push_back(id);
+    }
+  }
+  return tags;
+}
+
+std::string_view StepName(SiteStep step) {
+  static constexpr std::string_view kNames[] = {"read-post",   "look-up-tags", "probe-batches",
+                                                "make-tags",   "re-read-post", "update-post",
+                                                "list-posts"};
+  return kNames[static_cast<std::size_t>(step)];
+}
+
+std::string Shown(std::string_view bytes) {
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t point = 0;
+    const std::size_t length = Utf8Sequence(bytes, i, point);
+    if (length == 0 || point < 0x20 || point == 0x7F) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      shown.append({'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]});
+      ++i;
+    } else if ((point >= 0x80 && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
+               (point >= 0x2066 && point <= 0x2069)) {
+      // C1 controls, and the embeddings, overrides and isolates that would
+      // turn the rest of the line around.
+      shown.append({'\\', 'u', kHexDigits[point >> 12], kHexDigits[(point >> 8) & 0xF],
+                    kHexDigits[(point >> 4) & 0xF], kHexDigits[point & 0xF]});
+      i += length;
+    } else {
+      shown.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
+  return shown;
+}
+
+std::string SiteSaid(long status, std::string_view body) {
+  std::string said = "HTTP " + std::to_string(status);
+  const Answer answer(body);
+  if (!answer.Parsed()) return said;
+  if (const std::string code = StringOf(Member(&answer.Root(), "code")); !code.empty()) {
+    said += ' ';
+    said += Shown(code);
+    const std::string message = StringOf(Member(&answer.Root(), "message"));
+    if (!message.empty()) said += Joined({": ", Shown(message)});
+  }
+  return said;
+}
+
+std::string WithoutEntities(std::string_view raw) {
+  static const std::pair<std::string_view, std::string_view> kNamed[] = {
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#039;", "'"},
+      {"&nbsp;", "\xC2\xA0"}};
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    bool replaced = false;
+    if (raw[i] == '&') {
+      for (const auto& [entity, character] : kNamed) {
+        if (raw.substr(i, entity.size()) == entity) {
+          text += character;
+          i += entity.size() - 1;
+          replaced = true;
+          break;
+        }
+      }
+      const std::size_t semicolon = raw.find(';', i);
+      if (!replaced && raw.substr(i, 2) == "&#" && semicolon != std::string_view::npos &&
+          semicolon - i <= 10) {
+        const bool hex = i + 2 < raw.size() && (raw[i + 2] == 'x' || raw[i + 2] == 'X');
+        const std::string_view digits =
+            raw.substr(i + (hex ? 3 : 2), semicolon - i - (hex ? 3 : 2));
+        unsigned long point = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), point, hex ? 16 : 10);
+        if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
+            point > 0 && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF)) {
+          AppendUtf8(text, static_cast<char32_t>(point));
+          i = semicolon;
+          replaced = true;
+        }
+      }
+    }
+    if (!replaced) text += raw[i];
+  }
+  return text;
+}
+
+namespace {
+
+// The pipeline's request as WordPress takes it: its separator, and the
+// most tags a post gets applied by the pipeline only when the tags are not
+// first chosen by what the site has.
+TagRequest ForWordPress(TagRequest request, const TaggingPolicy& policy) {
+  request.destination = Destination::WordPress;
+  request.separator = std::u16string(*RequiredSeparator(Destination::WordPress));
+  request.maxTags = policy.existingOnly ? std::nullopt : policy.maxTags;
+  return request;
+}
+
+}  // namespace
+
+WordPressTagging::WordPressTagging(TagRequest request, TaggingPolicy policy)
+    : policy_(policy), pipeline_(ForWordPress(std::move(request), policy)) {}
+
+WordPressTagging::~WordPressTagging() = default;
+
+struct PostTagger::State {
+  WordPressTagging& tagging;
+  long long post;
+  std::optional<std::u16string> title;
+  std::string postRoute;
+  std::vector<SiteRequest> requests;
+  TaggingOutcome outcome;
+  bool ended = false;
+  bool stopAsked = false;
+
+  // Lumora's tags: names, slugs and the ids found or made (0: none yet).
+  std::vector<std::u16string> names;
+  std::vector<std::string> slugs;
+  std::vector<long long> ids;
+  std::map<std::string, std::size_t> bySlug;  // the first name of each slug
+  std::vector<std::u16string> siteNames;      // as the site spells each found one
+  std::size_t lastLookupPage = 1;
+  std::vector<std::size_t> missing;  // not on the site, in the order made
+  std::size_t perRequest = 1;        // names in one making request
+  bool making = false;               // a tag may have been made
+
+  State(WordPressTagging& t, long long p, std::optional<std::u16string> given)
+      : tagging(t), post(p), title(std::move(given)), postRoute("wp/v2/posts/" + std::to_string(p)) {}
+
+  const TaggingPolicy& policy() const { return tagging.policy(); }
+
+  void End(TaggingEnd end, std::string message) {
+    outcome.end = end;
+    outcome.message = std::move(message);
+    if (end != TaggingEnd::Done && end != TaggingEnd::DryRun && making) {
+      if (!outcome.madeOnNoPost.empty()) {
+        outcome.message += "; tags made that are on no post: " + Quoted(outcome.madeOnNoPost);
+      }
+      if (!outcome.maybeMade.empty()) {
+        outcome.message += "; tags the site may have made: " + Quoted(outcome.maybeMade);
+      }
+    }
+    requests.clear();
+    ended = true;
+  }
+  void Wrong(std::string_view answerTo, std::string_view expected) {
+    End(TaggingEnd::SiteFailed,
+        Joined({"the site's answer to ", answerTo, " is not what WordPress gives (", expected, ")",
+                making ? "" : "; nothing was changed"}));
+  }
+
+  // A status every step treats alike: the user refused.
+  bool UserRefused(const SiteAnswer& answer) {
+    if (answer.status != 401) return false;
+    End(TaggingEnd::UserRefused,
+        Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"}));
+    return true;
+  }
+
+  void Ask(SiteStep step, std::string method, std::string route, std::string query,
+           std::string body, std::vector<long> fine = kOk) {
+    requests.push_back({step, std::move(method), std::move(route), std::move(query),
+                        std::move(body), std::move(fine), {}, {}});
+  }
+
+  void ReadPost(SiteStep step) {
+    Ask(step, "GET", postRoute, "context=edit&_fields=id,title,tags", {});
+  }
+
+  // The post's title (decoded) and tags from a read; nothing when it ended.
+  std::optional<std::pair<std::string, std::vector<long long>>> PostRead(const SiteAnswer& answer) {
+    if (UserRefused(answer)) return std::nullopt;
+    if (answer.status == 404) {
+      End(TaggingEnd::SiteFailed, Joined({"no such post on the site (",
+                                          SiteSaid(answer.status, answer.body), "); check its id"}));
+      return std::nullopt;
+    }
+    if (answer.status != 200) {
+      End(TaggingEnd::SiteFailed,
+          Joined({"the site would not give it (", SiteSaid(answer.status, answer.body),
+                  "); the user must be able to edit it"}));
+      return std::nullopt;
+    }
+    const Answer body(answer.body);
+    if (!body.Parsed()) {
+      End(TaggingEnd::SiteFailed,
+          Joined({"the site's answer is not JSON (", SiteSaid(answer.status, answer.body), ")"}));
+      return std::nullopt;
+    }
+    const Json* raw = Member(Member(&body.Root(), "title"), "raw");
+    std::optional<std::vector<long long>> tags = IdsOf(Member(&body.Root(), "tags"));
+    if (raw == nullptr || !raw->IsString() || !tags) {
+      End(TaggingEnd::SiteFailed,
+          Joined({"the site's answer is not a post's (it needs a raw title and a list of tag "
+                  "ids)",
+                  making ? "" : "; nothing was changed"}));
+      return std::nullopt;
+    }
+    return std::pair{WithoutEntities(StringOf(raw)), std::move(*tags)};
+  }
+
+  // The post as read: its title through the pipeline, then the lookups.
+  void OnRead(const SiteAnswer& answer) {
+    auto read = PostRead(answer);
+    if (!read) return;
+    TagPipeline& pipeline = tagging.pipeline();
+    const std::optional<std::u16string> own = DecodeUtf8(read->first);
+    const TagResult& result = pipeline.Run(title ? *title : own.value_or(u""));
+    if (result.failed) {
+      outcome.check = result.failed;
+      End(TaggingEnd::CheckFailed, EncodeUtf8(result.failed->message));
+      return;
+    }
+    outcome.notes = CountsSentences(result.counts, pipeline.request());
+    outcome.shortened = result.counts.shortened;
+    outcome.leftOut = result.counts.leftOut;
+    // Publishing nothing would leave the post as it was while saying it was
+    // done, and replacing would empty it.
+    if (result.tags.empty()) {
+      End(TaggingEnd::CheckFailed,
+          "no tag is left for WordPress (every tag was left out); the post is left as it was");
+      return;
+    }
+    names.assign(result.tags.size(), {});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      WriteName(result.tags[i], [&](std::u16string_view piece) { names[i].append(piece); });
+    }
+    if (policy().dryRun && !policy().existingOnly) {
+      outcome.names = names;
+      outcome.tags = names.size();
+      End(TaggingEnd::DryRun, "");
+      return;
+    }
+    ids.assign(names.size(), 0);
+    siteNames = names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      slugs.push_back(SlugOf(names[i]).text);
+      if (!slugs.back().empty()) bySlug.emplace(slugs.back(), i);
+    }
+    if (bySlug.empty()) {
+      MakeOrChoose();
+      return;
+    }
+    AskLookupPage(1);
+  }
+
+  // Every slug in one lookup, in a JSON body as a GET by WordPress's
+  // `_method` (in the address, Persian slugs pass what servers take at
+  // about 30). A slug names at most one tag, so a post of new tags takes
+  // one request; the pages past the first go together.
+  void AskLookupPage(std::size_t page) {
+    std::string asked = R"({"slug":[)";
+    bool first = true;
+    for (const auto& [slug, index] : bySlug) {
+      if (!first) asked += ',';
+      first = false;
+      asked += JsonString(std::u16string(slug.begin(), slug.end()));  // ASCII
+    }
+    asked += "]}";
+    Ask(SiteStep::LookUpTags, "POST", "wp/v2/tags",
+        "_method=GET&per_page=100&orderby=id&hide_empty=0&_fields=id,slug,name&page=" +
+            std::to_string(page),
+        std::move(asked));
+  }
+
+  // One page of found tags; false when it ended the tagging.
+  bool OnLookupPage(const SiteAnswer& answer, std::size_t& count) {
+    if (UserRefused(answer)) return false;
+    if (answer.status != 200) {
+      End(TaggingEnd::SiteFailed,
+          Joined({"looking tags up failed (", SiteSaid(answer.status, answer.body), ")"}));
+      return false;
+    }
+    const std::string_view expected = "tags with whole-number ids, of the slugs asked for";
+    const Answer found(answer.body);
+    if (!found.Parsed() || !found.Root().IsArray() || found.Root().Size() > kItemsPerPage) {
+      Wrong("looking tags up", expected);
+      return false;
+    }
+    for (const Json& tag : found.Root().GetArray()) {
+      const Json* slug = Member(&tag, "slug");
+      const std::optional<long long> id = IdOf(Member(&tag, "id"));
+      // A tag not asked for: the site did not take the slugs.
+      const auto entry = slug != nullptr && slug->IsString() ? bySlug.find(StringOf(slug))
+                                                             : bySlug.end();
+      if (!id || entry == bySlug.end()) {
+        Wrong("looking tags up", expected);
+        return false;
+      }
+      const std::string name = StringOf(Member(&tag, "name"));
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (slugs[i] != entry->first) continue;
+        ids[i] = *id;
+        if (const std::optional<std::u16string> spelled = DecodeUtf8(WithoutEntities(name));
+            spelled && !spelled->empty()) {
+          siteNames[i] = *spelled;
+        }
+      }
+    }
+    count = found.Root().Size();
+    return true;
+  }
+
+  void OnLookup(std::span<const SiteAnswer> answers) {
+    const bool firstPage = requests.size() == 1 && requests[0].query.ends_with("&page=1");
+    std::size_t count = 0;
+    for (const SiteAnswer& answer : answers) {
+      if (answer.sent && !OnLookupPage(answer, count)) return;
+    }
+    if (firstPage) {
+      lastLookupPage = LastPage(bySlug.size(), answers[0]);
+      // A short page is the last.
+      if (count == kItemsPerPage && lastLookupPage > 1) {
+        requests.clear();
+        for (std::size_t page = 2; page <= lastLookupPage; ++page) AskLookupPage(page);
+        return;
+      }
+    }
+    MakeOrChoose();
+  }
+
+  // Tags the user may not make, or asked to make none of, stay 0.
+  void MakeOrChoose() {
+    requests.clear();
+    missing.clear();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (ids[i] == 0 && !slugs[i].empty() && bySlug[slugs[i]] == i) missing.push_back(i);
+    }
+    const bool make = !policy().existingOnly && !policy().dryRun;
+    if (!make || missing.empty() || stopAsked) {
+      Choose();
+      return;
+    }
+    if (!tagging.facts().batches) {
+      Ask(SiteStep::ProbeBatches, "POST", "batch/v1", "", R"({"requests":[]})",
+          {200, 207, 400, 404});
+      return;
+    }
+    AskMaking();
+  }
+
+  // Made in batches of WordPress's largest size, or one by one where the
+  // site has no batches; sent together.
+  void AskMaking() {
+    making = true;
+    const bool batches = *tagging.facts().batches;
+    perRequest = batches ? kTagsPerBatch : 1;
+    for (std::size_t first = 0; first < missing.size(); first += perRequest) {
+      const std::size_t end = std::min(missing.size(), first + perRequest);
+      if (!batches) {
+        Ask(SiteStep::MakeTags, "POST", "wp/v2/tags", "_fields=id",
+            "{\"name\":" + JsonString(names[missing[first]]) + "}", {200, 201, 400, 403});
+        continue;
+      }
+      std::string body = R"({"validation":"normal","requests":[)";
+      for (std::size_t k = first; k < end; ++k) {
+        body += k == first ? "" : ",";
+        // Only the id back: WordPress then works out no link or meta.
+        body += R"({"method":"POST","path":"/wp/v2/tags?_fields=id","body":{"name":)" +
+                JsonString(names[missing[k]]) + "}}";
+      }
+      body += "]}";
+      Ask(SiteStep::MakeTags, "POST", "batch/v1", "", std::move(body), {200, 207});
+    }
+  }
+
+  // One made tag's answer: its id (made now, or one WordPress had under
+  // another slug: term_exists), or 0 where the user may not make tags;
+  // otherwise what was wrong.
+  std::optional<std::string> OnMade(std::size_t k, long status, const Json* body) {
+    const std::u16string& name = names[missing[k]];
+    const std::string code = StringOf(Member(body, "code"));
+    // A site that lets this user tag posts but not make tags refuses each
+    // new tag with rest_cannot_create: the post still gets those it has.
+    if ((status == 401 || status == 403) && code == "rest_cannot_create") return std::nullopt;
+    const Json* id = nullptr;
+    const bool madeNow = status == 201;
+    if (status == 201 || status == 200) {
+      id = Member(body, "id");
+    } else if (code == "term_exists") {
+      id = Member(Member(body, "data"), "term_id");
+    } else {
+      return Joined({"making tag '", Shown(EncodeUtf8(name)), "' failed (HTTP ",
+                     std::to_string(status), code.empty() ? "" : " ", Shown(code), ")"});
+    }
+    const std::optional<long long> value = IdOf(id);
+    if (!value) {
+      if (madeNow) outcome.maybeMade.push_back(name);
+      return "the site's answer to making tags is not what WordPress gives (tags with "
+             "whole-number ids)";
+    }
+    if (madeNow) outcome.madeOnNoPost.push_back(name);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (slugs[i] == slugs[missing[k]]) ids[i] = *value;
+    }
+    return std::nullopt;
+  }
+
+  // Every answer is read, so that each tag made is known, before a failure
+  // ends the tagging.
+  void OnMaking(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+    std::optional<std::pair<TaggingEnd, std::string>> failure;
+    const auto fail = [&](TaggingEnd end, std::string message) {
+      if (!failure) failure.emplace(end, std::move(message));
+    };
+    const auto maybe = [&](std::size_t first, std::size_t end) {
+      for (std::size_t k = first; k < end; ++k) outcome.maybeMade.push_back(names[missing[k]]);
+    };
+    for (std::size_t n = 0; n < answers.size(); ++n) {
+      const SiteAnswer& answer = answers[n];
+      const std::size_t first = n * perRequest, end = std::min(missing.size(), first + perRequest);
+      if (!answer.sent) continue;
+      if (answer.status == 0) {
+        // Without an answer, it may have made its tags.
+        maybe(first, end);
+        fail(TaggingEnd::NotReached, std::string(unreachable));
+        continue;
+      }
+      if (answer.status == 401) {
+        fail(TaggingEnd::UserRefused,
+             Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"}));
+        continue;
+      }
+      const Answer body(answer.body);
+      if (perRequest == 1) {
+        if (!body.Parsed()) {
+          maybe(first, end);
+          fail(TaggingEnd::SiteFailed,
+               Joined({"making tag '", Shown(EncodeUtf8(names[missing[first]])), "' failed (",
+                       SiteSaid(answer.status, answer.body), ")"}));
+        } else if (std::optional<std::string> wrong = OnMade(first, answer.status, &body.Root())) {
+          fail(TaggingEnd::SiteFailed, std::move(*wrong));
+        }
+        continue;
+      }
+      if (answer.status != 207 && answer.status != 200) {
+        maybe(first, end);
+        fail(TaggingEnd::SiteFailed,
+             Joined({"making tags failed (", SiteSaid(answer.status, answer.body), ")"}));
+        continue;
+      }
+      const Json* responses = body.Parsed() ? Member(&body.Root(), "responses") : nullptr;
+      if (responses == nullptr || !responses->IsArray() || responses->Size() != end - first) {
+        maybe(first, end);
+        fail(TaggingEnd::SiteFailed,
+             "the site's answer to making tags is not what WordPress gives (an answer for each "
+             "tag)");
+        continue;
+      }
+      for (std::size_t k = first; k < end; ++k) {
+        const Json& each = (*responses)[static_cast<rapidjson::SizeType>(k - first)];
+        const Json* status = Member(&each, "status");
+        if (status == nullptr || !status->IsInt()) {
+          outcome.maybeMade.push_back(names[missing[k]]);
+          fail(TaggingEnd::SiteFailed,
+               "the site's answer to making tags is not what WordPress gives (tags with "
+               "whole-number ids)");
+        } else if (std::optional<std::string> wrong =
+                       OnMade(k, status->GetInt(), Member(&each, "body"))) {
+          fail(TaggingEnd::SiteFailed, std::move(*wrong));
+        }
+      }
+    }
+    if (failure) {
+      End(failure->first, std::move(failure->second));
+      return;
+    }
+    Choose();
+  }
+
+  // The tags the site has or made, in order; then, keeping to the site's
+  // tags, the first of them up to the most a post gets.
+  void Choose() {
+    requests.clear();
+    const std::size_t there = static_cast<std::size_t>(
+        std::count_if(ids.begin(), ids.end(), [](long long id) { return id != 0; }));
+    if (there < ids.size()) {
+      outcome.notes.push_back(Joined(
+          {std::to_string(ids.size() - there), " of ", std::to_string(ids.size()),
+           policy().existingOnly ? " tags are not on the site and were left out"
+                                 : " tags could not be made: this user may put tags on posts "
+                                   "but not make them"}));
+    }
+    std::vector<long long> kept;
+    std::vector<std::u16string> keptNames;
+    const std::optional<std::size_t> most = policy().existingOnly ? policy().maxTags : std::nullopt;
+    for (std::size_t i = 0; i < ids.size() && (!most || kept.size() < *most); ++i) {
+      if (ids[i] == 0) continue;
+      kept.push_back(ids[i]);
+      keptNames.push_back(siteNames[i]);
+    }
+    if (kept.size() < there) {
+      outcome.notes.push_back(Joined({std::to_string(there - kept.size()), " of ",
+                                      std::to_string(there), " tags left out past the first ",
+                                      std::to_string(kept.size())}));
+    }
+    ids = std::move(kept);
+    outcome.names = std::move(keptNames);
+    outcome.tags = ids.size();
+    if (ids.empty()) {
+      End(TaggingEnd::CheckFailed,
+          Joined({"none of its tags ", policy().existingOnly ? "is on the site" : "could be made",
+                  "; the post is left as it was"}));
+      return;
+    }
+    if (policy().dryRun) {
+      End(TaggingEnd::DryRun, "");
+      return;
+    }
+    if (stopAsked && !making) {
+      End(TaggingEnd::Stopped, "stopped; the post is left as it was");
+      return;
+    }
+    ReadPost(SiteStep::ReReadPost);
+  }
+
+  // The post's tags now: only those with Lumora's go back.
+  void OnReRead(const SiteAnswer& answer) {
+    auto read = PostRead(answer);
+    if (!read) return;
+    const std::vector<long long>& now = read->second;
+    const std::vector<long long> tags =
+        TagsAfterAdding(policy().replace ? std::span<const long long>{} : now, ids);
+    outcome.added = NotIn(tags, now);
+    outcome.takenOff = NotIn(now, tags);
+    if (outcome.added == 0 && outcome.takenOff == 0) {
+      End(TaggingEnd::Done, std::to_string(ids.size()) + " tags, already there");
+      return;
+    }
+    Ask(SiteStep::UpdatePost, "POST", postRoute, "_fields=id,tags", "{\"tags\":" + Ids(tags) + "}");
+    requests.back().tags = tags;
+    requests.back().names = outcome.names;
+  }
+
+  void OnUpdate(const SiteAnswer& answer) {
+    if (UserRefused(answer)) return;
+    if (answer.status != 200) {
+      End(TaggingEnd::SiteFailed,
+          Joined({"updating its tags failed (", SiteSaid(answer.status, answer.body), ")"}));
+      return;
+    }
+    // The answer is the post as saved: it must hold every tag sent.
+    const std::vector<long long> sent = requests.front().tags;
+    const Answer saved(answer.body);
+    const std::optional<std::vector<long long>> now =
+        saved.Parsed() ? IdsOf(Member(&saved.Root(), "tags")) : std::nullopt;
+    if (!now || NotIn(sent, *now) > 0) {
+      End(TaggingEnd::SiteFailed,
+          Joined({"the site's answer to the update does not show the tags sent (",
+                  SiteSaid(answer.status, answer.body), "); check the post's tags on the site"}));
+      return;
+    }
+    outcome.madeOnNoPost.clear();
+    outcome.maybeMade.clear();
+    End(TaggingEnd::Done, Joined({std::to_string(ids.size()), " tags, ",
+                                  std::to_string(outcome.added), " added",
+                                  policy().replace ? ", " : "",
+                                  policy().replace ? std::to_string(outcome.takenOff) : "",
+                                  policy().replace ? " taken off" : ""}));
+  }
+};
+
+PostTagger::PostTagger(WordPressTagging& tagging, long long post,
+                       std::optional<std::u16string> title)
+    : state_(std::make_unique<State>(tagging, post, std::move(title))) {
+  state_->ReadPost(SiteStep::ReadPost);
+}
+
+PostTagger::~PostTagger() = default;
+
+std::span<const SiteRequest> PostTagger::Requests() const { return state_->requests; }
+
+void PostTagger::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  State& s = *state_;
+  if (s.ended || answers.size() != s.requests.size() || s.requests.empty()) return;
+  const SiteStep step = s.requests.front().step;
+  if (step == SiteStep::MakeTags) {
+    s.OnMaking(answers, unreachable);
+    return;
+  }
+  if (std::any_of(answers.begin(), answers.end(),
+                  [](const SiteAnswer& answer) { return answer.status == 0 && answer.sent; })) {
+    s.End(TaggingEnd::NotReached, std::string(unreachable));
+    return;
+  }
+  switch (step) {
+    case SiteStep::ReadPost:
+      s.requests.clear();
+      s.OnRead(answers.front());
+      break;
+    case SiteStep::LookUpTags:
+      s.OnLookup(answers);
+      break;
+    case SiteStep::ProbeBatches:
+      if (s.UserRefused(answers.front())) return;
+      s.tagging.facts().batches = answers.front().status != 404;
+      s.requests.clear();
+      s.AskMaking();
+      break;
+    case SiteStep::ReReadPost:
+      s.requests.clear();
+      s.OnReRead(answers.front());
+      break;
+    case SiteStep::UpdatePost:
+      s.OnUpdate(answers.front());
+      break;
+    case SiteStep::MakeTags:
+    case SiteStep::ListPosts:
+      break;
+  }
+}
+
+void PostTagger::Stop() {
+  State& s = *state_;
+  s.stopAsked = true;
+  if (s.ended || s.making) return;
+  s.End(TaggingEnd::Stopped, "stopped; the post is left as it was");
+}
+
+bool PostTagger::Ended() const { return state_->ended; }
+const TaggingOutcome& PostTagger::Outcome() const { return state_->outcome; }
+
+// --- the posts to tag -------------------------------------------------
+
+namespace {
+
+SiteRequest ListPage(std::size_t page) {
+  return {SiteStep::ListPosts,
+          "GET",
+          "wp/v2/posts",
+          "status=publish&context=edit&per_page=100&orderby=id&order=asc&_fields=id,tags&page=" +
+              std::to_string(page),
+          {},
+          kOk,
+          {},
+          {}};
+}
+
+}  // namespace
+
+PostLister::PostLister(bool untaggedOnly) : untaggedOnly_(untaggedOnly) {
+  requests_.push_back(ListPage(1));
+}
+
+std::span<const SiteRequest> PostLister::Requests() const { return requests_; }
+bool PostLister::Ended() const { return requests_.empty(); }
+
+void PostLister::Fail(TaggingEnd end, std::string message) {
+  end_ = end;
+  message_ = std::move(message);
+  requests_.clear();
+}
+
+// A page holds only the posts the user may edit, so a page may be short,
+// or even empty, while more follow; the pages are counted by the site's
+// count of posts, and an empty page ends the listing all the same, so that
+// no site can keep it going.
+void PostLister::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  if (requests_.empty() || answers.size() != 1) return;
+  if (answers[0].status == 0) {
+    Fail(TaggingEnd::NotReached, std::string(unreachable));
+    return;
+  }
+  const SiteAnswer& answer = answers[0];
+  if (answer.status == 401) {
+    Fail(TaggingEnd::UserRefused,
+         Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"}));
+    return;
+  }
+  if (answer.status != 200) {
+    Fail(TaggingEnd::SiteFailed,
+         Joined({"listing the site's posts failed (", SiteSaid(answer.status, answer.body),
+                 "); the user must be able to edit posts"}));
+    return;
+  }
+  const std::string wrong =
+      "the site's list of posts is not what WordPress gives (posts with whole-number ids and "
+      "lists of tag ids, at most 100 a page, no more than it counts)";
+  if (page_ == 1) {
+    const std::optional<std::size_t> total = CountOf(answer.total);
+    const std::optional<std::size_t> pages = CountOf(answer.totalPages);
+    total_ = total.value_or(0);
+    const std::size_t byTotal = (total_ + kItemsPerPage - 1) / kItemsPerPage;
+    // WordPress gives both, and its page count is the count of posts in
+    // pages of 100.
+    if (!total || !pages || *pages != byTotal) {
+      Fail(TaggingEnd::SiteFailed, wrong);
+      return;
+    }
+    lastPage_ = std::max<std::size_t>(byTotal, 1);
+  }
+  const Answer body(answer.body);
+  if (!body.Parsed() || !body.Root().IsArray() || body.Root().Size() > kItemsPerPage ||
+      seen_ + body.Root().Size() > total_) {
+    Fail(TaggingEnd::SiteFailed, wrong);
+    return;
+  }
+  seen_ += body.Root().Size();
+  for (const Json& post : body.Root().GetArray()) {
+    const std::optional<long long> id = IdOf(Member(&post, "id"));
+    const std::optional<std::vector<long long>> tags = IdsOf(Member(&post, "tags"));
+    if (!id || !tags) {
+      Fail(TaggingEnd::SiteFailed, wrong);
+      return;
+    }
+    if (!untaggedOnly_ || tags->empty()) posts_.push_back(*id);
+  }
+  if (body.Root().Empty() && page_ < lastPage_) {
+    notes_.push_back(Joined({"the site's page ", std::to_string(page_), " of ",
+                             std::to_string(lastPage_),
+                             " of posts held none this user may edit; the listing ends there"}));
+  }
+  if (body.Root().Empty() || page_ >= lastPage_) {
+    requests_.clear();
+    return;
+  }
+  requests_[0] = ListPage(++page_);
+}
+
+void PostLister::Stop() { Fail(TaggingEnd::Stopped, "stopped while listing the site's posts"); }
+
+}  // namespace lumora
