@@ -151,6 +151,13 @@ std::string_view StepName(SiteStep step) {
   return kNames[static_cast<std::size_t>(step)];
 }
 
+std::string_view EndName(TaggingEnd end) {
+  static constexpr std::string_view kNames[] = {"done",         "dry-run",     "check-failed",
+                                                "site-failed",  "user-refused", "not-reached",
+                                                "stopped"};
+  return kNames[static_cast<std::size_t>(end)];
+}
+
 std::string Shown(std::string_view bytes) {
   std::string shown;
   for (std::size_t i = 0; i < bytes.size();) {
@@ -190,7 +197,7 @@ std::string SiteSaid(long status, std::string_view body) {
 
 std::string WithoutEntities(std::string_view raw) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#039;", "'"},
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
       {"&nbsp;", "\xC2\xA0"}};
   std::string text;
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -241,7 +248,7 @@ TagRequest ForWordPress(TagRequest request, const TaggingPolicy& policy) {
 }  // namespace
 
 WordPressTagging::WordPressTagging(TagRequest request, TaggingPolicy policy)
-    : policy_(policy), pipeline_(ForWordPress(std::move(request), policy)) {}
+    : policy_(policy), pipeline_(ForWordPress(std::move(request), policy), MakeWordPressProfile) {}
 
 WordPressTagging::~WordPressTagging() = default;
 
@@ -616,6 +623,7 @@ struct PostTagger::State {
     requests.clear();
     const std::size_t there = static_cast<std::size_t>(
         std::count_if(ids.begin(), ids.end(), [](long long id) { return id != 0; }));
+    outcome.notOnSite = ids.size() - there;
     if (there < ids.size()) {
       outcome.notes.push_back(Joined(
           {std::to_string(ids.size() - there), " of ", std::to_string(ids.size()),

@@ -89,6 +89,9 @@ enum class TaggingEnd {
   Stopped,       // the user stopped before anything was changed
 };
 
+// Each end's name for scripts: "done", "dry-run", "check-failed"...
+std::string_view EndName(TaggingEnd end);
+
 struct TaggingOutcome {
   TaggingEnd end = TaggingEnd::Done;
   // Lines said on the way (what the profile did, tags not on the site).
@@ -98,6 +101,7 @@ struct TaggingOutcome {
   // The failed check, for a front end that moves the focus.
   std::optional<FailedCheck> check;
   std::size_t tags = 0, added = 0, takenOff = 0;  // Lumora's tags on the post
+  std::size_t notOnSite = 0;  // Lumora's tags the site has not (and did not make)
   std::vector<std::u16string> names;              // their names
   // Tags made for this post that it did not get, and those a request that
   // brought no readable answer may have made.

@@ -62,8 +62,9 @@ function lumoraCore() {
     core.text(core.instance.exports.addedText(added, shortened, leftOut),
               core.instance.exports.sentenceLength());
   // One press of Add: the request written into the module, the pipeline
-  // run, and its result read back as data.
-  core.run = ({ title, separator, rows, persianLetters = false, destination = "plain",
+  // run, and its result read back as data. A destination that writes its
+  // own separator needs none.
+  core.run = ({ title, separator = "", rows, persianLetters = false, destination = "plain",
                 maxTags = 0 }) => {
     const { exports } = core.instance;
     core.units(exports.titleBuffer(title.length), title.length).set(core.codeUnits(title));
@@ -92,17 +93,6 @@ function lumoraCore() {
       leftOut: exports.leftOutCount(),
     };
   };
-  // Putting tags onto a WordPress post: the batch size and the post's tags
-  // once Lumora's are on, by the core's rule.
-  core.tagsPerBatch = () => core.instance.exports.tagsPerBatch();
-  core.tagsAfterAdding = (own, lumoras) => {
-    const { exports } = core.instance;
-    const count = own.length + lumoras.length;
-    const at = exports.tagIdBuffer(count);
-    new Float64Array(memory(), at, count).set([...own, ...lumoras]);
-    const length = exports.tagsAfterAdding(lumoras.length);
-    return Array.from(new Float64Array(memory(), exports.tagsAfter(), length));
-  };
   // A keyword file's bytes read as the list in use: { problem } naming row
   // and column when it has one (the list in use stays), else the encoding
   // it was read in.
@@ -124,24 +114,73 @@ function lumoraCore() {
     const at = exports.writeKeywordFile();
     return new Uint8Array(memory(), at, exports.keywordFileLength()).slice();
   };
-  // Which of these tag ids (0: a tag the site has not and did not make) go
-  // on the post, by index: the first `most` of those it has (0: no limit).
-  core.tagsToPutOn = (ids, most = 0) => {
-    const { exports } = core.instance;
-    const at = exports.tagIdBuffer(ids.length);
-    new Float64Array(memory(), at, ids.length).set(ids);
-    const length = exports.tagsToPutOn(most);
-    return Array.from(new Float64Array(memory(), exports.tagsAfter(), length));
-  };
-  // The slug WordPress makes of the last run's name i.
-  core.nameSlug = (i) => {
-    const { exports } = core.instance;
-    const at = exports.nameSlug(i);
-    return new TextDecoder().decode(new Uint8Array(memory(), at, exports.nameSlugLength()));
-  };
   core.notPutOnText = (count, existingOnly) =>
     core.text(core.instance.exports.notPutOnText(count, existingOnly ? 1 : 0),
               core.instance.exports.sentenceLength());
+  // The separator a destination writes its tags with, or null where it
+  // takes the user's.
+  core.requiredSeparator = (destination) => {
+    const unit = core.instance.exports.requiredSeparator(core.destinations().indexOf(destination));
+    return unit ? String.fromCharCode(unit) : null;
+  };
+  // JSON to the module and back, for the tagger.
+  const toModule = (value) => {
+    const bytes = new TextEncoder().encode(JSON.stringify(value));
+    const at = core.instance.exports.scriptJsonBuffer(bytes.length);
+    new Uint8Array(memory(), at, bytes.length).set(bytes);
+  };
+  const fromModule = () => {
+    const { exports } = core.instance;
+    return JSON.parse(new TextDecoder().decode(
+      new Uint8Array(memory(), exports.moduleJson(), exports.moduleJsonLength())));
+  };
+  // Sends requests that do not depend on one another, `atOnce` at a time,
+  // and starts none once one has failed (no answer, or a status its
+  // request does not count as fine). `send(request)` gives { status, body,
+  // total, totalPages } or throws an Error that says why no answer came.
+  const sendAll = async (requests, send, atOnce) => {
+    const answers = requests.map(() => ({ status: 0, sent: false, body: "" }));
+    let next = 0;
+    let failed = false;
+    let unreachable = "";
+    const lane = async () => {
+      while (!failed && next < requests.length) {
+        const i = next++;
+        answers[i].sent = true;
+        try {
+          Object.assign(answers[i], await send(requests[i]));
+          if (!requests[i].fine.includes(answers[i].status)) failed = true;
+        } catch (error) {
+          failed = true;
+          unreachable ||= error.message;
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(atOnce, requests.length) }, lane));
+    return { answers, unreachable };
+  };
+  // Tags one WordPress post by the core's tagger: `asked` is { post, title
+  // (or null for the post's own), rows, replace, existingOnly, maxTags,
+  // batches }; `send` carries each request the tagger makes, and `stopped()`
+  // is asked before each round. Gives the tagger's outcome.
+  core.tagPost = async (asked, send, { stopped = () => false, atOnce = 4 } = {}) => {
+    const { exports } = core.instance;
+    toModule(asked);
+    exports.taggerStart();
+    let stopAsked = false;
+    for (let state = fromModule(); ; state = fromModule()) {
+      if (state.outcome) return state.outcome;
+      if (!stopAsked && stopped()) {
+        // Once tags are being made, the tagger finishes the post.
+        stopAsked = true;
+        exports.taggerStop();
+        continue;
+      }
+      const sent = await sendAll(state.requests, send, atOnce);
+      toModule(sent);
+      exports.taggerTake();
+    }
+  };
   core.rows = () => {
     const { exports } = core.instance;
     const rows = [];

@@ -131,14 +131,15 @@
     if (lastAdd && output.value === lastAdd) add();
   };
   persianLetters.addEventListener("change", addAgain);
-  // Every destination but plain writes its own separator: the separator box
-  // holds "," while one is chosen, and gets the user's own back after.
+  // A destination that writes its own separator shows it in the separator
+  // box while it is chosen; the user's own comes back after.
   let ownSeparator = null;
   destination.addEventListener("change", () => {
-    const own = destination.value === "plain";
+    const required = module.requiredSeparator(destination.value);
+    const own = required === null;
     if (!own && !separator.readOnly) {
       ownSeparator = separator.value;
-      separator.value = ",";
+      separator.value = required;
     } else if (own && separator.readOnly) {
       separator.value = ownSeparator ?? separator.value;
     }

@@ -11,6 +11,7 @@
 #include "cli/address.h"
 #include "cli/tool.h"
 #include "fake_wordpress.h"
+#include "tagging_scenarios.h"
 
 namespace lumora::cli {
 namespace {
@@ -266,6 +267,91 @@ INSTANTIATE_TEST_SUITE_P(
               kExitCheckFailed,
               "the post is left as it was"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A site that answers as a row of the scenario table says, behind the
+// home page that names its REST root.
+class ScriptedSite final : public Http {
+ public:
+  explicit ScriptedSite(testing::Scenario& scenario) : scenario_(scenario) {}
+  const std::string home = "http://127.0.0.1:8080/";
+
+  HttpResponse Send(const HttpRequest& request) override {
+    const std::string root = home + "wp-json/";
+    if (request.url == home) return {200, "", {{"link", "<" + root + ">; rel=\"https://api.w.org/\""}}};
+    const std::string route = request.url.substr(root.size());
+    const std::string path = route.substr(0, route.find('?'));
+    SiteStep step = SiteStep::UpdatePost;
+    if (path == "batch/v1") {
+      step = request.body.find(R"("requests":[])") != std::string::npos ? SiteStep::ProbeBatches
+                                                                         : SiteStep::MakeTags;
+    } else if (path == "wp/v2/tags") {
+      step = SiteStep::LookUpTags;
+    } else if (request.method == "GET") {
+      step = reads_++ == 0 ? SiteStep::ReadPost : SiteStep::ReReadPost;
+    }
+    const std::optional<SiteAnswer> answer = scenario_.Answer(step, request.body);
+    if (!answer) throw HttpFailure{HttpFailure::Kind::Connect, "the connection was reset"};
+    HttpResponse response{answer->status, answer->body, {}};
+    if (!answer->total.empty()) response.headers.emplace_back("x-wp-total", answer->total);
+    if (!answer->totalPages.empty()) {
+      response.headers.emplace_back("x-wp-totalpages", answer->totalPages);
+    }
+    return response;
+  }
+
+ private:
+  testing::Scenario& scenario_;
+  int reads_ = 0;
+};
+
+class TaggingScenarios : public ::testing::TestWithParam<std::size_t> {};
+
+// lumora-tags carries the tagger: every row of the table ends as it does
+// for the tagger itself, with its exit status and its words.
+TEST_P(TaggingScenarios, EndAsTheRowSays) {
+  testing::Scenario scenario(GetParam());
+  const std::string why = scenario.name();
+  const std::string keywords = ::testing::TempDir() + "scenario-keywords.csv";
+  std::ofstream(keywords, std::ios::binary) << scenario.Keywords();
+  std::vector<std::string> args{"--post=1", "--keywords=" + keywords, "--category=sport"};
+  const TaggingPolicy policy = scenario.Policy();
+  if (policy.replace) args.emplace_back("--replace");
+  if (policy.existingOnly) args.emplace_back("--existing-only");
+  if (policy.maxTags) args.push_back("--max-tags=" + std::to_string(*policy.maxTags));
+  SetPassword();
+  args.insert(args.begin(), {"--wordpress=http://127.0.0.1:8080/", "--user=admin"});
+  NoInput in;
+  StringOutput out, err;
+  ScriptedSite site(scenario);
+  const int status = RunTool(
+      args, in, out, err, [&] { return std::make_unique<Borrowed>(site); },
+      [] { return [] { return false; }; });
+  const rapidjson::Value& row = scenario.row();
+  const std::string end = row["end"].GetString();
+  const int expected = end == "done" ? kExitOk : end == "check-failed" ? kExitCheckFailed : kExitSite;
+  EXPECT_EQ(status, expected) << why << "\n" << err.text;
+  const std::string said = out.text + err.text;
+  if (row.HasMember("says")) {
+    EXPECT_NE(said.find(row["says"].GetString()), std::string::npos) << why << "\n" << said;
+  }
+  for (const char* list : {"madeOnNoPost", "maybeMade"}) {
+    if (!row.HasMember(list)) continue;
+    for (const std::string& name : testing::Scenario::Strings(row[list])) {
+      EXPECT_NE(err.text.find("'" + name + "'"), std::string::npos) << why << "\n" << err.text;
+    }
+  }
+  scenario.ExpectSent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TaggingScenarios,
+                         ::testing::Range<std::size_t>(0, testing::ScenarioCount()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : testing::Scenario(info.param).name()) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
 
 // The REST root the home page names is taken only on the site's own scheme,
 // host and port; nothing authenticated goes anywhere else.

@@ -1,27 +1,32 @@
 // The Lumora panel in the block editor's document sidebar: the editor's
-// title, and the chosen tags made or found through the REST API and put on
+// title, and the chosen tags found or made through the REST API and put on
 // the post after its own (the editor saves them with the post).
 (function (wp, settings) {
   "use strict";
   const { panel } = settings;
   const { createElement: h, useEffect } = wp.element;
   const { select, dispatch } = wp.data;
-  const { LumoraPanel, chooseTags, module } = panel;
+  const { LumoraPanel, postAnswer, toSite } = panel;
 
+  // The post as the editor holds it: the tagger reads its title and tags
+  // there, and its update becomes the editor's edit, saved with the post.
+  const post = () => select("core/editor").getCurrentPostId();
+  const held = () => postAnswer(post(),
+    select("core/editor").getEditedPostAttribute("title") || "",
+    select("core/editor").getEditedPostAttribute("tags") || []);
   const editor = {
-    title: () => select("core/editor").getEditedPostAttribute("title") || "",
+    post,
     focusTitle: () => {
       const box = document.querySelector(".editor-post-title__input, .wp-block-post-title");
       if (box) box.focus();
     },
-    async putOn(result) {
-      const chosen = await chooseTags(result, true);
-      if (!chosen) return null;
-      const own = select("core/editor").getEditedPostAttribute("tags") || [];
-      const tags = module.tagsAfterAdding(own, chosen.ids);
-      dispatch("core/editor").editPost({ tags });
-      return module.addedText(tags.length - own.length, result.shortened, result.leftOut) +
-        chosen.notPutOn;
+    send(request) {
+      if (request.step === "read-post" || request.step === "re-read-post") return held();
+      if (request.step === "update-post") {
+        dispatch("core/editor").editPost({ tags: request.tags });
+        return held();
+      }
+      return toSite(request);
     },
   };
 

@@ -1,13 +1,14 @@
 // The Posts list's bulk action "Lumora tags": a dialog with the panel's
 // list, then each chosen post tagged by its own title, one at a time, in
-// the browser: read, the core's tags made or found, the post updated by one
-// request, so that closing the page leaves each post done or untouched.
+// the browser, by the core's tagger: read, its tags found or made, read
+// again and updated by one request, so that closing the page leaves each
+// post done or untouched.
 (function (wp, settings, $) {
   "use strict";
   const { createElement: h } = wp.element;
   const { __, sprintf } = wp.i18n;
   const { panel } = settings;
-  const { LumoraPanel, chooseTags, module } = panel;
+  const { LumoraPanel, tagPost } = panel;
 
   // The dialog, made once: the panel's list and Run, the progress bar.
   const dialog = document.createElement("dialog");
@@ -36,21 +37,21 @@
     progress.firstChild.style.width = `${posts.length ? (100 * done) / posts.length : 0}%`;
   };
 
+  // Each post tagged by the core's tagger, all through the site; closing
+  // the dialog stops after the post at hand.
   const editor = {
-    async runEach(rows, runAdd) {
+    async runEach(rows) {
       const failed = [];
       let done = 0;
       for (const [k, post] of posts.entries()) {
+        if (!dialog.open) break;
         try {
-          const saved = await wp.apiFetch({
-            path: `/wp/v2/posts/${post.id}?context=edit&_fields=id,title,tags` });
-          const result = runAdd(saved.title.raw, rows);
-          if (result.failed) throw new Error(result.failed.message);
-          const chosen = await chooseTags(result, true);
-          if (!chosen) throw new Error(module.texts()["no-tag-put-on"]);
-          const tags = module.tagsAfterAdding(saved.tags, chosen.ids);
-          await wp.apiFetch({ path: `/wp/v2/posts/${post.id}`, method: "POST", data: { tags } });
-          ++done;
+          const outcome = await tagPost(post.id, rows, undefined, () => !dialog.open);
+          if (outcome.end === "done") {
+            ++done;
+          } else {
+            failed.push(`${post.id} «${post.title}»: ${outcome.check?.message ?? outcome.message}`);
+          }
         } catch (error) {
           failed.push(`${post.id} «${post.title}»: ${error.message}`);
         }

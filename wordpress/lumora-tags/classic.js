@@ -1,31 +1,36 @@
 // The Lumora panel as a box on the classic edit screen (where a site turns
-// the block editor off): the title box's title, and the chosen tags put
-// into the classic Tags box, which WordPress's own form saves with the post
-// (making the tags it has not, as the user may).
+// the block editor off): the title box's title, the chosen tags found or
+// made through the REST API, then put into the classic Tags box, which
+// WordPress's own form saves with the post.
 (function (wp, settings, $) {
   "use strict";
   const { panel } = settings;
   const { createElement: h } = wp.element;
-  const { LumoraPanel, chooseTags, module } = panel;
+  const { LumoraPanel, postAnswer, toSite } = panel;
   const titleBox = () => document.getElementById("title");
-
-  const editor = {
-    title: () => titleBox()?.value ?? "",
-    focusTitle: () => titleBox()?.focus(),
-    async putOn(result) {
-      // The form makes the tags; only keeping to the site's tags asks the site.
-      const chosen = await chooseTags(result, false);
-      if (!chosen) return null;
-      const box = $("#post_tag");
-      const tags = () => box.find(".the-tags").val().split(delimiter).filter(Boolean).length;
-      const before = tags();
-      box.find("input.newtag").val(chosen.names.join(delimiter));
-      window.tagBox.flushTags(box, false, 1);
-      return module.addedText(tags() - before, result.shortened, result.leftOut) + chosen.notPutOn;
-    },
-  };
+  const post = () => Number(document.getElementById("post_ID")?.value ?? 0);
   // The Tags box's own delimiter, as it splits what is typed into it.
   const delimiter = wp.i18n._x(",", "tag delimiter") || ",";
+
+  // The tagger reads the title box; the Tags box holds names, not ids, so
+  // the post reads as without tags, and the update puts the names of
+  // Lumora's tags, as the site spells them, into the box.
+  const editor = {
+    post,
+    focusTitle: () => titleBox()?.focus(),
+    send(request) {
+      if (request.step === "read-post" || request.step === "re-read-post") {
+        return postAnswer(post(), titleBox()?.value ?? "", []);
+      }
+      if (request.step === "update-post") {
+        const box = $("#post_tag");
+        box.find("input.newtag").val(request.names.join(delimiter));
+        window.tagBox.flushTags(box, false, 1);
+        return postAnswer(post(), titleBox()?.value ?? "", request.tags);
+      }
+      return toSite(request);
+    },
+  };
 
   const root = document.getElementById("lumora-classic");
   const panelElement = h(LumoraPanel, { editor });

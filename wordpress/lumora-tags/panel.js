@@ -1,10 +1,10 @@
 // Lumora's panel: the category list, All and Add, for the block editor
-// (block.js) and the classic edit screen (classic.js) alike. The tags are
-// the core's own (the page's WebAssembly module, with the WordPress profile
-// on and "," as the separator); the panel gives it the editor's title and
-// the chosen rows. Each editor gives the panel an object that reads its
-// title, moves the focus to it and puts the chosen tags on the post; the
-// rest is here, once.
+// (block.js), the classic edit screen (classic.js) and the Posts list's
+// bulk action (bulk.js) alike. The tags, and how they go on a post, are the
+// core's own (the page's WebAssembly module and its tagger); the panel
+// carries the tagger's requests to the site. Each editor gives the panel an
+// object that answers the tagger's reads and update from what it holds and
+// moves the focus to its title; the rest is here, once.
 (function (wp, settings) {
   "use strict";
   const { createElement: h, useEffect, useRef, useState } = wp.element;
@@ -21,85 +21,58 @@
   });
 
   // The site's choices (Settings, Lumora): at most this many tags a post
-  // (0: no limit), and only the tags the site already has.
-  const maxTags = settings.maxTags || 0;
-  const existingOnly = Boolean(settings.existingOnly);
+  // (0: no limit), and only the tags the site already has; the core applies
+  // them. The plugin needs WordPress 6.1, which has the batch route.
+  const policy = {
+    maxTags: settings.maxTags || 0, existingOnly: Boolean(settings.existingOnly), batches: true,
+  };
 
-  // One press of Add: the core's checks and tags for the editor's title,
-  // for WordPress (whose tag box splits on ","). Keeping to the site's tags
-  // chooses first, then the limit.
-  function runAdd(title, rows) {
-    return module.run({ title, separator: ",", rows, destination: "wordpress",
-                        maxTags: existingOnly ? 0 : maxTags });
-  }
-
-  // The ids of these tags, found or made through the REST API as the
-  // editor's tag box makes them (a tag that exists answers with its id);
-  // where the site keeps to its own tags, or this user may not make tags
-  // (refused even for a name that exists), looked up by slug instead. 0 for
-  // a tag the site has not.
-  async function tagIds(names, slugs, make) {
-    const ids = names.map(() => 0);
-    let lookUp = make ? [] : names.map((_, i) => i);
-    const perBatch = module.tagsPerBatch();
-    for (let first = 0; make && first < names.length; first += perBatch) {
-      const requests = names.slice(first, first + perBatch).map((name) => ({
-        method: "POST", path: "/wp/v2/tags", body: { name },
-      }));
-      const answer = await wp.apiFetch({
-        path: "/batch/v1", method: "POST", data: { validation: "normal", requests },
+  // Carries one of the tagger's requests to the site through the editor's
+  // apiFetch (with its nonce) and hands the answer back as it came.
+  async function toSite(request) {
+    let response;
+    try {
+      response = await wp.apiFetch({
+        path: request.path, method: request.method, parse: false,
+        ...(request.method === "POST"
+          ? { body: request.body, headers: { "Content-Type": "application/json" } } : {}),
       });
-      answer.responses.forEach((each, k) => {
-        const id = each.body?.id ?? each.body?.data?.term_id;
-        if (id) {
-          ids[first + k] = id;
-        } else if (each.body?.code === "rest_cannot_create") {
-          lookUp.push(first + k);
-        } else {
-          throw new Error(sprintf(__("WordPress did not make the tag %1$s: %2$s", "lumora-tags"),
-                                  names[first + k], each.body?.message ?? each.status));
-        }
-      });
+    } catch (error) {
+      // apiFetch gives an answer other than 2xx as it came; anything else
+      // is no answer.
+      if (!(error instanceof Response)) throw new Error(error.message || String(error));
+      response = error;
     }
-    lookUp = lookUp.filter((i) => slugs[i]);
-    for (let first = 0; first < lookUp.length; first += perBatch) {
-      const part = lookUp.slice(first, first + perBatch);
-      const query = new URLSearchParams({
-        slug: part.map((i) => slugs[i]).join(","), per_page: 100, hide_empty: 0, _fields: "id,slug",
-      });
-      const found = new Map((await wp.apiFetch({ path: `/wp/v2/tags?${query}` }))
-        .map((tag) => [tag.slug, tag.id]));
-      for (const i of part) ids[i] = found.get(slugs[i]) ?? 0;
-    }
-    return ids;
-  }
-
-  // The tags of a result that go on the post, by the core's rule: made or
-  // found through the REST API (`make`), or left to the editor's form to
-  // make; keeping to the site's tags, found only, then the first `maxTags`
-  // of them. Gives their names and ids, and the sentence on
-  // those that could not go on; none: no tag goes on.
-  async function chooseTags(result, make) {
-    const { names } = result;
-    // A form that makes the tags itself takes them all, unless the site
-    // keeps to its own.
-    if (!make && !existingOnly) return { names, ids: null, notPutOn: "" };
-    const slugs = names.map((_, i) => module.nameSlug(i));  // of this run's names
-    const ids = await tagIds(names, slugs, make && !existingOnly);
-    const kept = module.tagsToPutOn(ids, existingOnly ? maxTags : 0);
-    if (!kept.length) return null;
-    const notPutOn = ids.filter((id) => !id).length;
     return {
-      names: kept.map((i) => names[i]),
-      ids: kept.map((i) => ids[i]),
-      notPutOn: notPutOn ? ` ${module.notPutOnText(notPutOn, existingOnly)}` : "",
+      status: response.status,
+      body: await response.text(),
+      total: response.headers.get("X-WP-Total") ?? "",
+      totalPages: response.headers.get("X-WP-TotalPages") ?? "",
     };
   }
 
-  // The panel; `editor`: { title(), focusTitle(), putOn(result) } where
-  // putOn puts the result's tags on the post and gives the status sentence;
-  // or, for many posts at once, { runEach(rows, runAdd) }, which tags each
-  // post by its own title and gives the outcome. `prefix` and `runId` name
+  // A post as an editor holds it, answering the tagger's reads.
+  const postAnswer = (id, title, tags) =>
+    ({ status: 200, body: JSON.stringify({ id, title: { raw: title }, tags }) });
+
+  // One post tagged by the core's tagger: `send` answers what an editor
+  // holds and hands the rest to the site.
+  const tagPost = (post, rows, send = toSite, stopped = undefined) =>
+    module.tagPost({ post, title: null, rows, ...policy }, send, { stopped });
+
+  // The sentence for a post done: the core's, with the tags that could not
+  // go on; none for any other end.
+  function doneText(outcome) {
+    if (outcome.end !== "done") return null;
+    const notPutOn = outcome.notOnSite
+      ? ` ${module.notPutOnText(outcome.notOnSite, policy.existingOnly)}` : "";
+    return module.addedText(outcome.added, outcome.shortened, outcome.leftOut) + notPutOn;
+  }
+
+  // The panel; `editor`: { post(), focusTitle(), send(request) } where send
+  // answers the tagger's reads and update from the editor and hands the
+  // rest to the site (toSite); or, for many posts at once, { runEach(rows) },
+  // which tags each post and gives the outcome. `prefix` and `runId` name
   // its elements (the bulk action's dialog has its own).
   function LumoraPanel({ editor, prefix = "lumora", runId = "lumora-add" }) {
     const [core, setCore] = useState(null);
@@ -131,27 +104,35 @@
       }
       event.preventDefault();
     };
+    const failed = (check) => {
+      setAlert(check.message);
+      if (check.focus === "list") list.current.focus();
+      if (check.focus === "title") editor.focusTitle();
+    };
     const add = async () => {
       setAlert("");
       setStatus("");
       const rows = [...selected].sort((a, b) => a - b);
       // Many posts: the core's checks of the choice first (any title will
       // do), then each post by its own.
-      const result = runAdd(editor.runEach ? "-" : editor.title(), rows);
-      if (result.failed) {
-        setAlert(result.failed.message);
-        if (result.failed.focus === "list") list.current.focus();
-        if (result.failed.focus === "title") editor.focusTitle();
+      const check = editor.runEach && module.run({ title: "-", rows, destination: "wordpress" });
+      if (check?.failed) {
+        failed(check.failed);
         return;
       }
       setBusy(true);
       try {
-        const status = editor.runEach ? await editor.runEach(rows, runAdd)
-                                       : await editor.putOn(result);
-        if (status) {
-          setStatus(status);
+        if (editor.runEach) {
+          setStatus(await editor.runEach(rows));
+          return;
+        }
+        const outcome = await tagPost(editor.post(), rows, editor.send);
+        if (outcome.check) {
+          failed(outcome.check);
+        } else if (outcome.end === "done") {
+          setStatus(doneText(outcome));
         } else {
-          setAlert(core.texts["no-tag-put-on"]);
+          setAlert(outcome.message);
         }
       } catch (error) {
         setAlert(error.message);
@@ -193,5 +174,7 @@
       h("div", { role: "status", className: "lumora-status" }, status));
   }
 
-  settings.panel = { LumoraPanel, chooseTags, module, title: __("Lumora tags", "lumora-tags"), ready };
+  settings.panel = {
+    LumoraPanel, module, toSite, postAnswer, tagPost, title: __("Lumora tags", "lumora-tags"), ready,
+  };
 })(window.wp, window.lumoraTags);

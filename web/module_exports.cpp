@@ -1,9 +1,13 @@
-// The core as the page and the WordPress panel reach it, compiled to
+// The core as the page and the WordPress plugin reach it, compiled to
 // WebAssembly: a script writes the title and separator into the module's
 // memory, chooses rows and runs the tag pipeline, then reads back the text,
-// the names and the counts, or the check that failed. The checks, messages,
-// focus moves, tags and texts are the core's, as in the Windows program and
-// lumora-tags. The module imports nothing.
+// the names and the counts, or the check that failed; the plugin's scripts
+// also carry the requests of the core's tagger, in JSON. The checks,
+// messages, focus moves, tags, texts and every publishing decision are the
+// core's, as in the Windows program and lumora-tags. The module imports
+// nothing.
+#include <rapidjson/document.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +19,7 @@
 #include "core/utf8.h"
 #include "core/texts.h"
 #include "core/wordpress_slug.h"
-#include "core/wordpress_tags.h"
+#include "core/post_tagger.h"
 
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))
 
@@ -30,10 +34,6 @@ std::u16string text;
 std::vector<std::u16string> names;
 // The last sentence a script asked for.
 std::u16string sentence;
-// A post's tag ids and Lumora's, as the panel writes them, and the tags
-// after adding. Ids are whole numbers a double holds exactly.
-std::vector<double> tagIds;
-std::vector<double> tagsAfter;
 // The list in use: the built-in one, or a keyword list a script gave; and
 // a keyword file's bytes, as a script writes them or as the list is saved.
 std::unique_ptr<const lumora::KeywordList> keywords;
@@ -52,6 +52,126 @@ lumora::ProfileMaker MakerOf(lumora::Destination destination) {
   return lumora::ProfileMakerOf(destination);
 }
 #endif
+
+// The tagger the plugin's scripts carry, and the JSON they exchange with it:
+// what a script writes (the tagging asked for, or the answers), and what
+// it reads back (the requests, or the outcome).
+std::unique_ptr<lumora::WordPressTagging> tagging;
+std::unique_ptr<lumora::PostTagger> tagger;
+std::string scriptJson;
+std::string moduleJson;
+
+using Json = rapidjson::Value;
+
+// A member of an object; nothing when it lacks it.
+const Json* At(const Json& object, const char* name) {
+  const auto found = object.FindMember(name);
+  return found == object.MemberEnd() ? nullptr : &found->value;
+}
+std::string StringAt(const Json& object, const char* name) {
+  const Json* value = At(object, name);
+  return value != nullptr && value->IsString()
+             ? std::string(value->GetString(), value->GetStringLength())
+             : std::string();
+}
+long long NumberAt(const Json& object, const char* name) {
+  const Json* value = At(object, name);
+  return value != nullptr && value->IsInt64() ? value->GetInt64() : 0;
+}
+bool TrueAt(const Json& object, const char* name) {
+  const Json* value = At(object, name);
+  return value != nullptr && value->IsTrue();
+}
+
+void AppendString(std::string& json, std::string_view utf8) {
+  lumora::AppendJsonString(json, lumora::DecodeUtf8(utf8).value_or(u""));
+}
+void AppendNames(std::string& json, const std::vector<std::u16string>& names) {
+  json += '[';
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) json += ',';
+    lumora::AppendJsonString(json, names[i]);
+  }
+  json += ']';
+}
+template <typename Number>
+void AppendNumbers(std::string& json, const std::vector<Number>& numbers) {
+  json += '[';
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) json += ',';
+    json += std::to_string(numbers[i]);
+  }
+  json += ']';
+}
+
+// The tagger's requests, or (once it ended) its outcome, as JSON.
+void WriteTaggerState() {
+  std::string& json = moduleJson;
+  json = "{\"requests\":[";
+  bool first = true;
+  for (const lumora::SiteRequest& request : tagger->Requests()) {
+    if (!first) json += ',';
+    first = false;
+    json += "{\"step\":";
+    AppendString(json, lumora::StepName(request.step));
+    json += ",\"method\":";
+    AppendString(json, request.method);
+    // A path under the REST root, as the editor's apiFetch takes it.
+    json += ",\"path\":";
+    AppendString(json, "/" + request.route + (request.query.empty() ? "" : "?") + request.query);
+    json += ",\"body\":";
+    AppendString(json, request.body);
+    json += ",\"fine\":";
+    AppendNumbers(json, request.fine);
+    json += ",\"tags\":";
+    AppendNumbers(json, request.tags);
+    json += ",\"names\":";
+    AppendNames(json, request.names);
+    json += '}';
+  }
+  json += "],\"outcome\":";
+  if (!tagger->Ended()) {
+    json += "null}";
+    return;
+  }
+  const lumora::TaggingOutcome& outcome = tagger->Outcome();
+  json += "{\"end\":";
+  AppendString(json, lumora::EndName(outcome.end));
+  json += ",\"message\":";
+  AppendString(json, outcome.message);
+  json += ",\"notes\":[";
+  for (std::size_t i = 0; i < outcome.notes.size(); ++i) {
+    if (i > 0) json += ',';
+    AppendString(json, outcome.notes[i]);
+  }
+  json += "],\"check\":";
+  if (outcome.check) {
+    json += "{\"message\":";
+    lumora::AppendJsonString(json, outcome.check->message);
+    json += ",\"focus\":";
+    AppendString(json, outcome.check->focus == lumora::Focus::Title       ? "title"
+                       : outcome.check->focus == lumora::Focus::Separator ? "separator"
+                                                                          : "list");
+    json += '}';
+  } else {
+    json += "null";
+  }
+  for (const auto& [name, value] :
+       {std::pair{"tags", outcome.tags}, std::pair{"added", outcome.added},
+        std::pair{"takenOff", outcome.takenOff}, std::pair{"notOnSite", outcome.notOnSite},
+        std::pair{"shortened", outcome.shortened}, std::pair{"leftOut", outcome.leftOut}}) {
+    json += ",\"";
+    json += name;
+    json += "\":" + std::to_string(value);
+  }
+  json += ",\"names\":";
+  AppendNames(json, outcome.names);
+  json += ",\"madeOnNoPost\":";
+  AppendNames(json, outcome.madeOnNoPost);
+  json += ",\"maybeMade\":";
+  AppendNames(json, outcome.maybeMade);
+  json += "}}";
+}
 
 char16_t* Buffer(std::u16string& into, int length) {
   into.assign(static_cast<std::size_t>(length), u'\0');
@@ -75,11 +195,13 @@ PAGE_EXPORT("chooseRow") void ChooseRow(int row) { rows.push_back(row); }
 PAGE_EXPORT("run") int Run(int persianLetters, int destination, int maxTags) {
   lumora::TagRequest request;
   request.catalogue = catalogue;
-  request.separator = separator;
+  request.destination = static_cast<lumora::Destination>(destination);
+  // A destination that writes its own separator needs none from the script.
+  request.separator =
+      lumora::RequiredSeparator(request.destination).value_or(std::u16string_view(separator));
   request.rows = std::move(rows);
   rows.clear();
   request.persianLetters = persianLetters != 0;
-  request.destination = static_cast<lumora::Destination>(destination);
   if (maxTags > 0) request.maxTags = static_cast<std::size_t>(maxTags);
   pipeline = std::make_unique<lumora::TagPipeline>(request, MakerOf(request.destination));
   result = &pipeline->Run(title);
@@ -142,39 +264,6 @@ PAGE_EXPORT("notPutOnText") const char16_t* NotPutOnText(int count, int existing
 }
 PAGE_EXPORT("sentenceLength") int SentenceLength() { return static_cast<int>(sentence.size()); }
 
-// Putting tags onto a post, for the WordPress panel: how many it may make
-// in one batch call, and its tags once Lumora's (the last `lumoras` of the
-// ids written) are on.
-PAGE_EXPORT("tagsPerBatch") int TagsPerBatch() { return static_cast<int>(lumora::kTagsPerBatch); }
-PAGE_EXPORT("tagIdBuffer") double* TagIdBuffer(int count) {
-  tagIds.assign(static_cast<std::size_t>(count), 0);
-  return tagIds.data();
-}
-PAGE_EXPORT("tagsAfterAdding") int TagsAfterAdding(int lumoras) {
-  std::vector<long long> ids(tagIds.begin(), tagIds.end());
-  const auto split = ids.end() - lumoras;
-  const std::vector<long long> after =
-      lumora::TagsAfterAdding({ids.begin(), split}, {split, ids.end()});
-  tagsAfter.assign(after.begin(), after.end());
-  return static_cast<int>(tagsAfter.size());
-}
-PAGE_EXPORT("tagsAfter") const double* TagsAfter() { return tagsAfter.data(); }
-// Which of the ids written go on the post (their indexes, in tagsAfter),
-// the first `most` of those the site has (0: no limit).
-PAGE_EXPORT("tagsToPutOn") int TagsToPutOn(int most) {
-  std::vector<long long> ids(tagIds.begin(), tagIds.end());
-  const std::vector<std::size_t> kept = lumora::TagsToPutOn(
-      ids, most > 0 ? std::optional(static_cast<std::size_t>(most)) : std::nullopt);
-  tagsAfter.assign(kept.begin(), kept.end());
-  return static_cast<int>(tagsAfter.size());
-}
-// Each name's slug as WordPress makes it (UTF-8), to look tags up by.
-PAGE_EXPORT("nameSlug") const char* NameSlug(int i) {
-  fileBytes = lumora::SlugOf(names[static_cast<std::size_t>(i)]).text;
-  return fileBytes.data();
-}
-PAGE_EXPORT("nameSlugLength") int NameSlugLength() { return static_cast<int>(fileBytes.size()); }
-
 // The destinations by name, in the order run() takes them.
 PAGE_EXPORT("destinationCount") int DestinationCount() {
   return static_cast<int>(lumora::kDestinationNames.size());
@@ -211,7 +300,10 @@ PAGE_EXPORT("readKeywords") int ReadKeywords() {
     sentence = lumora::DecodeUtf8(lumora::ProblemText(read.problem)).value_or(u"");
     return 1;
   }
-  pipeline.reset();  // it points into the list it ran on
+  // They point into the list they ran on.
+  pipeline.reset();
+  tagger.reset();
+  tagging.reset();
   keywords = std::move(read.list);
   catalogue = &keywords->catalogue();
   return 0;
@@ -223,6 +315,8 @@ PAGE_EXPORT("keywordsEncoding") int KeywordsEncoding() {
 }
 PAGE_EXPORT("useBuiltInKeywords") void UseBuiltInKeywords() {
   pipeline.reset();
+  tagger.reset();
+  tagging.reset();
   catalogue = &lumora::Catalogue::BuiltIn();
   keywords.reset();
 }
@@ -252,5 +346,82 @@ PAGE_EXPORT("text") const char16_t* Text(int index) {
 
 PAGE_EXPORT("textLength") int TextLength(int index) {
   return static_cast<int>(lumora::NamedTexts()[static_cast<std::size_t>(index)].text.size());
+}
+// The destination's own separator (a UTF-16 unit), or 0 where it takes the
+// user's.
+PAGE_EXPORT("requiredSeparator") int RequiredSeparatorOf(int destination) {
+  const std::optional<std::u16string_view> required =
+      lumora::RequiredSeparator(static_cast<lumora::Destination>(destination));
+  return required ? (*required)[0] : 0;
+}
+
+// Tagging a WordPress post: the script writes JSON into the buffer (UTF-8),
+// then starts the tagger or hands it the answers; each call leaves the
+// requests to send next, or the outcome, as JSON for moduleJson().
+PAGE_EXPORT("scriptJsonBuffer") char* ScriptJsonBuffer(int length) {
+  scriptJson.assign(static_cast<std::size_t>(length), '\0');
+  return scriptJson.data();
+}
+PAGE_EXPORT("moduleJson") const char* ModuleJson() { return moduleJson.data(); }
+PAGE_EXPORT("moduleJsonLength") int ModuleJsonLength() { return static_cast<int>(moduleJson.size()); }
+
+// {"post", "title" (a string, or none for the post's own), "rows",
+// "replace", "existingOnly", "maxTags", "dryRun", "batches"}
+PAGE_EXPORT("taggerStart") int TaggerStart() {
+  rapidjson::Document asked;
+  asked.Parse(scriptJson.data(), scriptJson.size());
+  if (asked.HasParseError() || !asked.IsObject()) return 1;
+  lumora::TagRequest request;
+  request.catalogue = catalogue;
+  if (const Json* rowsAsked = At(asked, "rows"); rowsAsked != nullptr && rowsAsked->IsArray()) {
+    for (const Json& row : rowsAsked->GetArray()) {
+      if (row.IsInt()) request.rows.push_back(row.GetInt());
+    }
+  }
+  lumora::TaggingPolicy policy;
+  policy.replace = TrueAt(asked, "replace");
+  policy.existingOnly = TrueAt(asked, "existingOnly");
+  policy.dryRun = TrueAt(asked, "dryRun");
+  if (const long long most = NumberAt(asked, "maxTags"); most > 0) {
+    policy.maxTags = static_cast<std::size_t>(most);
+  }
+  tagger.reset();
+  tagging = std::make_unique<lumora::WordPressTagging>(request, policy);
+  if (TrueAt(asked, "batches")) tagging->facts().batches = true;
+  std::optional<std::u16string> given;
+  if (const Json* titleAsked = At(asked, "title"); titleAsked != nullptr && titleAsked->IsString()) {
+    given = lumora::DecodeUtf8(StringAt(asked, "title"));
+  }
+  tagger = std::make_unique<lumora::PostTagger>(*tagging, NumberAt(asked, "post"), given);
+  WriteTaggerState();
+  return 0;
+}
+
+// {"answers": [{"status", "sent", "body", "total", "totalPages"}, ...],
+// "unreachable": why one brought no answer}
+PAGE_EXPORT("taggerTake") int TaggerTake() {
+  rapidjson::Document given;
+  given.Parse(scriptJson.data(), scriptJson.size());
+  if (!tagger || given.HasParseError() || !given.IsObject()) return 1;
+  std::vector<lumora::SiteAnswer> answers;
+  if (const Json* list = At(given, "answers"); list != nullptr && list->IsArray()) {
+    for (const Json& each : list->GetArray()) {
+      if (!each.IsObject()) return 1;
+      const Json* sent = At(each, "sent");
+      answers.push_back({static_cast<long>(NumberAt(each, "status")),
+                         sent == nullptr || !sent->IsFalse(),
+                         StringAt(each, "body"), StringAt(each, "total"),
+                         StringAt(each, "totalPages")});
+    }
+  }
+  tagger->Take(answers, StringAt(given, "unreachable"));
+  WriteTaggerState();
+  return 0;
+}
+
+PAGE_EXPORT("taggerStop") void TaggerStop() {
+  if (!tagger) return;
+  tagger->Stop();
+  WriteTaggerState();
 }
 }

@@ -1,0 +1,163 @@
+// The tagger held to the table of how sites answer, and stopped or listing
+// posts as a hostile or busy site would make it.
+#include "core/post_tagger.h"
+
+#include <gtest/gtest.h>
+
+#include "core/keyword_file.h"
+#include "core/utf8.h"
+#include "tagging_scenarios.h"
+
+namespace lumora {
+namespace {
+
+using testing::Scenario;
+
+std::vector<std::string> Utf8(const std::vector<std::u16string>& names) {
+  std::vector<std::string> all;
+  for (const std::u16string& name : names) all.push_back(EncodeUtf8(name));
+  return all;
+}
+
+// Plays a row against the tagger until it ends (or, for a tagger that
+// never ends, a bound far past any row).
+TaggingOutcome Play(Scenario& scenario, WordPressTagging& tagging) {
+  PostTagger tagger(tagging, 1);
+  for (int round = 0; !tagger.Ended() && round < 100; ++round) {
+    std::vector<SiteAnswer> answers;
+    for (const SiteRequest& request : tagger.Requests()) {
+      answers.push_back(scenario.Answer(request.step, request.body).value_or(SiteAnswer{}));
+    }
+    tagger.Take(answers, "the connection was reset");
+  }
+  EXPECT_TRUE(tagger.Ended()) << scenario.name();
+  return tagger.Outcome();
+}
+
+class TaggingScenarios : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TaggingScenarios, EndAsTheRowSays) {
+  Scenario scenario(GetParam());
+  const std::string why = scenario.name();
+  const KeywordFileRead read = ReadKeywordFile(scenario.Keywords());
+  ASSERT_TRUE(read.list);
+  TagRequest request;
+  request.catalogue = &read.list->catalogue();
+  request.rows = {0};
+  WordPressTagging tagging(request, scenario.Policy());
+  tagging.facts().batches = true;
+  const TaggingOutcome outcome = Play(scenario, tagging);
+  const rapidjson::Value& row = scenario.row();
+  EXPECT_EQ(EndName(outcome.end), row["end"].GetString()) << why << ": " << outcome.message;
+  if (row.HasMember("says")) {
+    EXPECT_NE(outcome.message.find(row["says"].GetString()), std::string::npos)
+        << why << ": " << outcome.message;
+  }
+  scenario.ExpectSent();
+  if (row.HasMember("names")) {
+    EXPECT_EQ(Utf8(outcome.names), Scenario::Strings(row["names"])) << why;
+  }
+  for (const auto& [list, name] : {std::pair{&outcome.madeOnNoPost, "madeOnNoPost"},
+                                   std::pair{&outcome.maybeMade, "maybeMade"}}) {
+    if (row.HasMember(name)) {
+      EXPECT_EQ(Utf8(*list), Scenario::Strings(row[name])) << why;
+    }
+    const std::string count = std::string(name) + "Count";
+    if (row.HasMember(count.c_str())) {
+      EXPECT_EQ(list->size(), row[count.c_str()].GetUint()) << why;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TaggingScenarios,
+                         ::testing::Range<std::size_t>(0, testing::ScenarioCount()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : Scenario(info.param).name()) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+// Stopped before a tag is made, the post is left at once; stopped while
+// its tags are being made, it is finished, so that no tag is left on no
+// post.
+TEST(Tagger, StopsBeforeMakingOrFinishesThePost) {
+  const KeywordFileRead read = ReadKeywordFile("category,keyword\nsport,news\n");
+  ASSERT_TRUE(read.list);
+  TagRequest request;
+  request.catalogue = &read.list->catalogue();
+  request.rows = {0};
+  for (const bool making : {false, true}) {
+    WordPressTagging tagging(request, {});
+    tagging.facts().batches = true;
+    PostTagger tagger(tagging, 1);
+    tagger.Take(std::vector<SiteAnswer>{{200, true, R"({"title":{"raw":"AnyDesk"},"tags":[]})", {}, {}}});
+    ASSERT_EQ(tagger.Requests().front().step, SiteStep::LookUpTags);
+    if (!making) tagger.Stop();
+    tagger.Take(std::vector<SiteAnswer>{{200, true, "[]", {}, {}}});
+    if (!making) {
+      EXPECT_EQ(tagger.Outcome().end, TaggingEnd::Stopped);
+      continue;
+    }
+    ASSERT_EQ(tagger.Requests().front().step, SiteStep::MakeTags);
+    tagger.Stop();
+    EXPECT_FALSE(tagger.Ended());
+  }
+}
+
+// A page of posts: its count of posts (X-WP-Total), its pages and what it
+// holds.
+struct ListedPage {
+  std::string total, pages, body;
+};
+struct ListingCase {
+  const char* why;
+  std::vector<ListedPage> pages;  // the last one again past the end
+  TaggingEnd end;
+  std::size_t posts;  // listed, all without tags
+  std::size_t asked;  // pages asked for
+};
+
+// Listing ends at the site's count of posts, at an empty page whatever the
+// site says is left, and at the first answer that is not WordPress's.
+TEST(PostLister, EndsByTheCountOfPostsOrAtAnEmptyPage) {
+  const std::string full = [] {
+    std::string list;
+    for (int id = 1; id <= 100; ++id) list += (id > 1 ? "," : "") + std::string("{\"id\":") +
+                                               std::to_string(id) + ",\"tags\":[]}";
+    return "[" + list + "]";
+  }();
+  const ListingCase cases[] = {
+      {"one page", {{"2", "1", R"([{"id":1,"tags":[]},{"id":2,"tags":[3]}])"}}, TaggingEnd::Done,
+       1, 1},
+      {"a short page is not the last: posts the user may not edit are left out",
+       {{"250", "3", R"([{"id":1,"tags":[]}])"}}, TaggingEnd::Done, 3, 3},
+      {"a billion pages, each empty", {{"100000000000", "1000000000", "[]"}}, TaggingEnd::Done, 0,
+       1},
+      {"a billion pages, each full, but only three by its count",
+       {{"300", "1000000000", full}}, TaggingEnd::SiteFailed, 0, 1},
+      {"no count", {{"", "", "[]"}}, TaggingEnd::SiteFailed, 0, 1},
+      {"more posts than it counts", {{"150", "2", full}, {"150", "2", full}},
+       TaggingEnd::SiteFailed, 100, 2},
+      {"a list answered with an object", {{"1", "1", R"({"id":1,"tags":[]})"}},
+       TaggingEnd::SiteFailed, 0, 1},
+  };
+  for (const ListingCase& c : cases) {
+    PostLister lister(true);
+    std::size_t asked = 0;
+    while (!lister.Ended() && asked < 1000) {
+      const ListedPage& page = c.pages[std::min(asked, c.pages.size() - 1)];
+      ++asked;
+      lister.Take(std::vector<SiteAnswer>{{200, true, page.body, page.total, page.pages}});
+    }
+    EXPECT_EQ(lister.end(), c.end) << c.why << ": " << lister.message();
+    if (c.end == TaggingEnd::Done) {
+      EXPECT_EQ(lister.posts().size(), c.posts) << c.why;
+    }
+    EXPECT_EQ(asked, c.asked) << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace lumora
