@@ -104,12 +104,13 @@ class HandleOutput final : public lumora::cli::Output {
   std::string pending_;
 };
 
-// Ctrl+C while publishing: asked for, then heeded between posts.
+// Ctrl+C while publishing: asked for, then heeded before the next request;
+// a second one ends the program at once.
 volatile LONG stopAsked = 0;
 
 BOOL WINAPI OnControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  InterlockedExchange(&stopAsked, 1);
+  if (InterlockedExchange(&stopAsked, 1) != 0) ExitProcess(130);
   return TRUE;
 }
 
@@ -134,17 +135,21 @@ int wmain(int argc, wchar_t** argv) {
 #else
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 
 namespace {
 
-// Ctrl+C while publishing: asked for, then heeded between posts. System
-// calls interrupted by it go on (SA_RESTART), so a request under way ends
-// as it would.
+// Ctrl+C while publishing: asked for, then heeded before the next request.
+// System calls interrupted by it go on (SA_RESTART), so a request under
+// way ends as it would; a second Ctrl+C ends the program at once.
 volatile std::sig_atomic_t stopAsked = 0;
 
-extern "C" void OnInterrupt(int) { stopAsked = 1; }
+extern "C" void OnInterrupt(int) {
+  if (stopAsked != 0) _exit(130);
+  stopAsked = 1;
+}
 
 std::function<bool()> WatchStop() {
   struct sigaction action = {};

@@ -127,8 +127,9 @@ updated once every tag is known (a failure leaves it as it was):
   not make them, the post gets the tags the site has, and standard error
   says how many could not be made. Progress goes to standard error on a
   terminal.
-  Ctrl+C stops after the post at hand: each post is done or untouched, and
-  the last line names the posts not done.
+  Ctrl+C stops before the next request (a post whose tags are being made is
+  finished first): each post is done or untouched, and the last line names
+  the posts not done. A second Ctrl+C ends at once.
 
   -h, --help              show this help
   -V, --version           show the version

@@ -17,8 +17,9 @@ namespace lumora::cli {
 using HttpMaker = std::function<std::unique_ptr<Http>()>;
 
 // Starts watching for the user's request to stop (Ctrl+C) and gives what
-// tells whether one came; publishing asks it between posts, so that each
-// post is done or untouched. Elsewhere Ctrl+C ends the tool at once.
+// tells whether one came; publishing asks it before each request, so that
+// each post is done or untouched. Elsewhere, or a second time, Ctrl+C ends
+// the tool at once.
 using StopWatch = std::function<std::function<bool()>()>;
 
 // Runs the tool on UTF-8 arguments (without the program name); reads titles

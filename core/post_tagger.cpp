@@ -633,8 +633,9 @@ struct PostTagger::State {
     }
     std::vector<long long> kept;
     std::vector<std::u16string> keptNames;
-    const std::optional<std::size_t> most = policy().existingOnly ? policy().maxTags : std::nullopt;
-    for (std::size_t i = 0; i < ids.size() && (!most || kept.size() < *most); ++i) {
+    const std::size_t most =
+        policy().existingOnly ? policy().maxTags.value_or(ids.size()) : ids.size();
+    for (std::size_t i = 0; i < ids.size() && kept.size() < most; ++i) {
       if (ids[i] == 0) continue;
       kept.push_back(ids[i]);
       keptNames.push_back(siteNames[i]);

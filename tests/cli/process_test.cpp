@@ -10,10 +10,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -344,6 +347,45 @@ TEST(ToolProcess, BatchResultsFromAPipeArriveAtOnce) {
   close(out[0]);
   waitpid(child, nullptr, 0);
   EXPECT_NE(first.find("a,\n"), std::string::npos) << "nothing came before the end of input";
+}
+
+// Ctrl+C while a request is under way is heard before the next one; a
+// second Ctrl+C ends the program at once, whatever it waits for.
+TEST(ToolProcess, ASecondCtrlCEndsPublishingAtOnce) {
+  // A site that takes the connection and never answers.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  std::string program = LUMORA_TAGS_PROGRAM, user = "--user=admin", post = "--post=1",
+              row = "-c9",
+              site = "--wordpress=http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  std::string password = "LUMORA_WP_PASSWORD=abcd efgh ijkl";
+  char* argv[] = {program.data(), site.data(), user.data(), post.data(), row.data(), nullptr};
+  char* envp[] = {password.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, envp), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  pollfd waiting{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&waiting, 1, 20000), 1) << "no request came";
+  const int connection = accept(listener, nullptr, nullptr);
+  int status = 0;
+  kill(child, SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the first Ctrl+C ended the request";
+  kill(child, SIGINT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  close(connection);
+  close(listener);
 }
 
 // Text from the command line is data: nothing in it is run or opened.

@@ -162,7 +162,7 @@ $terms = term_count();
 $before = names_of($post);
 $failing = [
     'wrong password' => [["--post=$post", '--all'], ['LUMORA_WP_PASSWORD' => 'wrong password'],
-                         'refused user'],
+                         'refused the user'],
     'missing post' => [['--post=999999', '--all'], null, 'no such post'],
     'closed port' => [['--wordpress=http://127.0.0.1:9', "--post=$post", '--all'], null,
                       'cannot connect'],
@@ -209,6 +209,14 @@ foreach (array_slice($chosen, 0, 20) as $each) {
     }
 }
 foreach ($tagged as $each) check("untagged: post $each keeps its own", names_of($each) === ['own']);
+
+// A site that claims a billion pages of posts, each empty: the listing
+// ends at the first, and says so.
+update_option('lumora_test_hostile_paging', 1);
+[$status, $out, $err] = publish(['--post=untagged', '--category=sms']);
+delete_option('lumora_test_hostile_paging');
+check('hostile page count', $status === 0 && str_contains($err, 'page 1 of 1000000000') &&
+      str_contains($err, 'the listing ends there') && str_contains($err, '0 published posts'), "$status $err");
 
 // Ctrl+C stops between posts: each post is done or untouched, and the last
 // line names the posts not done (a signal this machine can send).

@@ -304,6 +304,73 @@ test("the Posts list's bulk action tags a dozen posts one by one, one failing, w
   await page.close();
 });
 
+// Posts saved by an author, whose titles WordPress keeps with "&", "<",
+// ">" as entities: tagged by the bulk action as lumora-tags tags the same
+// titles; and a tag an editor puts on one of them while its tags are being
+// made stays on.
+test("the bulk action reads titles as their authors see them, and keeps a tag put on meanwhile", async () => {
+  const titles = ["Tom & Jerry 3", "a<b and c", "\"Quoted\" titles"];
+  const author = userId("author");
+  const posts = titles.map((title) => Number(php(
+    `wp_set_current_user(${author}); echo wp_insert_post(['post_title' => ${JSON.stringify(title)}, ` +
+    `'post_content' => '${content}', 'post_status' => 'draft']);`)));
+  for (const k of [0, 1]) {
+    assert.notEqual(php(`echo get_post(${posts[k]})->post_title;`), titles[k], "no entity to read");
+  }
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  // The first batch of tags made for the first post: an editor puts a tag
+  // on that post first.
+  let meanwhile = false;
+  await page.route("**/batch/v1**", async (route) => {
+    if (!meanwhile) {
+      meanwhile = true;
+      php(`wp_set_post_tags(${posts[0]}, ['put on meanwhile'], true);`);
+    }
+    await route.continue();
+  });
+  await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
+  for (const post of posts) await page.check(`#cb-select-${post}`);
+  await page.selectOption("#bulk-action-selector-top", "lumora-tags");
+  await page.click("#doaction");
+  await page.waitForSelector("#lumora-bulk[open] #lumora-bulk-run");
+  await page.click("#lumora-bulk-category-1");
+  await page.click("#lumora-bulk-run");
+  await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent,
+                             null, { timeout: 120000 });
+  assert.match(await page.textContent("#lumora-bulk [role=status]"), /^3 of 3 posts tagged\./);
+  assert.ok(meanwhile, "no tag was made");
+  posts.forEach((post, k) => {
+    const expected = profile(titles[k], [1]);
+    assert.ok(!expected.some((name) => name.includes("amp;") || name.includes("lt;")), titles[k]);
+    assert.deepEqual(tagsOf(post), folded([...expected, ...(k === 0 ? ["put on meanwhile"] : [])]),
+                     titles[k]);
+  });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// A keyword that gives "Café Lumora" where the site has "Cafe Lumora": the
+// same tag to WordPress (one slug), put on, and no second one made.
+test("the panel puts on the tag the site has under an accent variant and makes none", async () => {
+  php("update_option('lumora_tags_keywords', \"category,keyword\\nsport,Café\\n\");");
+  php("wp_insert_term('Cafe Lumora', 'post_tag');");
+  const terms = () => Number(php("echo wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]);"));
+  const before = terms();
+  const post = newPost("Lumora");
+  const { page, errors } = await openEditor(post);
+  await page.click("#lumora-category-0");
+  await page.click("#lumora-add");
+  await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+  await save(page);
+  assert.deepEqual(tagsOf(post), ["cafe lumora"]);
+  assert.equal(terms(), before);
+  assert.deepEqual(errors, []);
+  await page.close();
+  php("delete_option('lumora_tags_keywords');");
+});
+
 test("at most N tags a post and only the site's own tags, set on the settings page, hold in an author's panel", async () => {
   const settingsPage = `${base}/wp-admin/options-general.php?page=lumora-tags`;
   const option = (name) => php(`echo get_option('${name}', '');`);
