@@ -2,7 +2,6 @@
 // each destination's rules.
 #include "core/hashtags.h"
 #include "core/pipeline.h"
-#include "core/texts.h"
 #include "core/wordpress.h"
 
 namespace lumora {
@@ -50,28 +49,6 @@ ProfileMaker ProfileMakerOf(Destination destination) {
       break;
   }
   return MakePlainProfile;
-}
-
-std::optional<std::u16string_view> RequiredSeparator(Destination destination) {
-  // Each destination but plain writes its own: WordPress's tag box and
-  // YouTube's split at ",", hashtags stand apart by a space. The request
-  // keeps ",", so the window's check of the separator box passes.
-  if (destination == Destination::Plain) return std::nullopt;
-  return kWordPressSeparator;
-}
-
-std::u16string_view DestinationWord(Destination destination) {
-  switch (destination) {
-    case Destination::WordPress:
-      return kForWordPressText;
-    case Destination::Hashtags:
-      return kHashtagsWord;
-    case Destination::YouTube:
-      return kForYouTubeText;
-    case Destination::Plain:
-      break;
-  }
-  return {};
 }
 
 }  // namespace lumora

@@ -15,9 +15,6 @@ namespace lumora {
 // (Telegram reads 256), and a longer one is no longer a tag anyone types.
 inline constexpr std::size_t kLongestHashtag = 100;
 
-// YouTube refuses a tag field longer than this, counted as it counts it.
-inline constexpr std::size_t kYouTubeBudget = 500;
-
 // Each tag as one hashtag: "#" and its words joined by "_". Vowel marks,
 // tatweel, joiners, zero-width spaces, bidi marks and controls and the byte
 // order mark are taken out; a zero-width non-joiner stays only between two

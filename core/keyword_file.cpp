@@ -464,8 +464,8 @@ struct KeywordFileReader {
       } else if (View(categories[found].name) != name) {
         return Fail(columns[kCategory] + 1,
                     Quoted(name) + " and " + Quoted(View(categories[found].name)) +
-                        " differ only in yeh, kaf or a zero-width non-joiner, and -c could not "
-                        "tell them apart");
+                        " differ only in yeh, kaf or a zero-width non-joiner, and choosing a "
+                        "category by its name could not tell them apart");
       }
       if (!nameCell.own) byName.Add(name, found);
       if (!AddRow(categories[found], cells, columns)) return false;

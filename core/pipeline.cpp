@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/hashtags.h"
 #include "core/letters.h"
 #include "core/texts.h"
 

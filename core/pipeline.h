@@ -19,15 +19,39 @@
 #include "core/catalogue.h"
 #include "core/front_end.h"
 #include "core/tag_list.h"
+#include "core/texts.h"
+#include "core/wordpress_slug.h"
 
 namespace lumora {
 
 // Where the tags go; each destination is one profile of the pipeline.
 enum class Destination { Plain, WordPress, Hashtags, YouTube };
 
-// Each destination's name for options and scripts, in the order above.
-inline constexpr std::array<std::string_view, 4> kDestinationNames{"plain", "wordpress", "hashtags",
-                                                                   "youtube"};
+// YouTube refuses a tag field longer than this, counted as it counts it.
+inline constexpr std::size_t kYouTubeBudget = 500;
+
+// What a destination is, in the order above: its name for options and
+// scripts, the separator it writes its tags with (empty: it takes the
+// user's) and its name in a Persian sentence. How it writes them is its
+// profile (ProfileMakerOf).
+struct DestinationFacts {
+  Destination destination;
+  std::string_view name;
+  std::u16string_view separator;
+  std::u16string_view word;
+};
+// WordPress's tag box and YouTube's split at ","; hashtags stand apart by a
+// space, and their request keeps "," so that the window's check of the
+// separator box passes.
+inline constexpr std::array<DestinationFacts, 4> kDestinations{{
+    {Destination::Plain, "plain", u"", u""},
+    {Destination::WordPress, "wordpress", kWordPressSeparator, kForWordPressText},
+    {Destination::Hashtags, "hashtags", kWordPressSeparator, kHashtagsWord},
+    {Destination::YouTube, "youtube", kWordPressSeparator, kForYouTubeText},
+}};
+inline constexpr const DestinationFacts& FactsOf(Destination destination) {
+  return kDestinations[static_cast<std::size_t>(destination)];
+}
 
 // What a destination did to one tag.
 enum class TagFate : unsigned char {
@@ -160,10 +184,15 @@ class TagPipeline {
 };
 
 // The destination's name in a Persian sentence ("وردپرس"); none for plain.
-std::u16string_view DestinationWord(Destination destination);
+inline std::u16string_view DestinationWord(Destination destination) {
+  return FactsOf(destination).word;
+}
 
 // The separator a destination requires, or none when it takes the user's.
-std::optional<std::u16string_view> RequiredSeparator(Destination destination);
+inline std::optional<std::u16string_view> RequiredSeparator(Destination destination) {
+  const std::u16string_view separator = FactsOf(destination).separator;
+  return separator.empty() ? std::nullopt : std::optional(separator);
+}
 
 // What the destination and the limits did, in English, one sentence each,
 // for lumora-tags' standard error ("for WordPress, 3 of 24 tags shortened to

@@ -266,13 +266,13 @@ PAGE_EXPORT("sentenceLength") int SentenceLength() { return static_cast<int>(sen
 
 // The destinations by name, in the order run() takes them.
 PAGE_EXPORT("destinationCount") int DestinationCount() {
-  return static_cast<int>(lumora::kDestinationNames.size());
+  return static_cast<int>(lumora::kDestinations.size());
 }
 PAGE_EXPORT("destinationName") const char* DestinationName(int i) {
-  return lumora::kDestinationNames[static_cast<std::size_t>(i)].data();
+  return lumora::kDestinations[static_cast<std::size_t>(i)].name.data();
 }
 PAGE_EXPORT("destinationNameLength") int DestinationNameLength(int i) {
-  return static_cast<int>(lumora::kDestinationNames[static_cast<std::size_t>(i)].size());
+  return static_cast<int>(lumora::kDestinations[static_cast<std::size_t>(i)].name.size());
 }
 
 // The rows of the list in use.

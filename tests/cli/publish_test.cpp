@@ -3,6 +3,7 @@
 // must follow (the exit status, the message, and what the site holds).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -304,14 +305,16 @@ class ScriptedSite final : public Http {
   int reads_ = 0;
 };
 
-class TaggingScenarios : public ::testing::TestWithParam<std::size_t> {};
+class PublishingScenarios : public ::testing::TestWithParam<std::size_t> {};
 
 // lumora-tags carries the tagger: every row of the table ends as it does
 // for the tagger itself, with its exit status and its words.
-TEST_P(TaggingScenarios, EndAsTheRowSays) {
+TEST_P(PublishingScenarios, EndAsTheRowSays) {
   testing::Scenario scenario(GetParam());
   const std::string why = scenario.name();
-  const std::string keywords = ::testing::TempDir() + "scenario-keywords.csv";
+  // A file of its own: the rows run side by side.
+  const std::string keywords =
+      ::testing::TempDir() + "scenario-keywords-" + std::to_string(GetParam()) + ".csv";
   std::ofstream(keywords, std::ios::binary) << scenario.Keywords();
   std::vector<std::string> args{"--post=1", "--keywords=" + keywords, "--category=sport"};
   const TaggingPolicy policy = scenario.Policy();
@@ -341,9 +344,10 @@ TEST_P(TaggingScenarios, EndAsTheRowSays) {
     }
   }
   scenario.ExpectSent();
+  std::remove(keywords.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TaggingScenarios,
+INSTANTIATE_TEST_SUITE_P(Table, PublishingScenarios,
                          ::testing::Range<std::size_t>(0, testing::ScenarioCount()),
                          [](const auto& info) {
                            std::string name;
