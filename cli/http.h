@@ -88,9 +88,9 @@ class Http {
   // one has no answer, or fine(index, answer) is false, no more are
   // started: those never sent have a status of -1, those without an
   // answer 0, and the first failure in order is in `failure`.
-  virtual std::vector<HttpResponse> SendAll(std::span<const HttpRequest> requests,
-                                            std::optional<HttpFailure>& failure,
-                                            const std::function<bool(std::size_t, const HttpResponse&)>& fine) {
+  virtual std::vector<HttpResponse> SendAll(
+      std::span<const HttpRequest> requests, std::optional<HttpFailure>& failure,
+      const std::function<bool(std::size_t, const HttpResponse&)>& fine) {
     std::vector<HttpResponse> answers(requests.size(), HttpResponse{-1, {}, {}});
     for (std::size_t i = 0; i < requests.size(); ++i) {
       try {

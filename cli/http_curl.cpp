@@ -45,9 +45,9 @@ class CurlHttp final : public Http {
     return answer;
   }
 
-  std::vector<HttpResponse> SendAll(std::span<const HttpRequest> requests,
-                                    std::optional<HttpFailure>& failure,
-                                    const std::function<bool(std::size_t, const HttpResponse&)>& fine) override {
+  std::vector<HttpResponse> SendAll(
+      std::span<const HttpRequest> requests, std::optional<HttpFailure>& failure,
+      const std::function<bool(std::size_t, const HttpResponse&)>& fine) override {
     std::vector<Transfer> transfers(requests.size());
     std::vector<bool> sent(requests.size(), false);
     std::vector<CURL*> free = pool_;
@@ -90,7 +90,8 @@ class CurlHttp final : public Http {
         free.push_back(easy);
         --running;
         if (transfer->tooLarge || transfer->code != CURLE_OK ||
-            (fine && !fine(static_cast<std::size_t>(transfer - transfers.data()), transfer->response))) {
+            (fine &&
+             !fine(static_cast<std::size_t>(transfer - transfers.data()), transfer->response))) {
           goOn = false;
         }
       }

@@ -118,9 +118,9 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
                 std::to_string(posts.size()) + "\r");
       err.Flush();
     }
-    const TaggingEnd end =
-        options.stopped() ? TaggingEnd::Stopped
-                          : TagPost(client, tagging, posts[n], options, title, out, err);
+    const TaggingEnd end = options.stopped()
+                               ? TaggingEnd::Stopped
+                               : TagPost(client, tagging, posts[n], options, title, out, err);
     status = std::max(status, StatusOf(end));
     if (end == TaggingEnd::Done || end == TaggingEnd::DryRun) continue;
     failed.push_back(posts[n]);

@@ -81,7 +81,9 @@ TagPipeline::TagPipeline(TagRequest request, ProfileMaker makeProfile) : state_(
   for (int index = 0; index < catalogue.size(); ++index) {
     const auto& rows = s.request.rows;
     if (std::find(rows.begin(), rows.end(), index) == rows.end()) continue;
-    catalogue.ForEachKeyword(index, [&](std::u16string_view item) { s.tags.push_back({index, item}); });
+    catalogue.ForEachKeyword(index, [&](std::u16string_view item) {
+      s.tags.push_back({index, item});
+    });
   }
   s.separator = s.request.separator;
   if (s.request.persianLetters) {
@@ -174,10 +176,9 @@ std::vector<std::string> CountsSentences(const TagCounts& counts, const TagReque
                             number(counts.leftOut) + " left out");
       }
       if (counts.leftOutByBudget) {
-        sentences.push_back(number(counts.leftOutByBudget) + " of " +
-                            number(counts.made - counts.leftOut) +
-                            " tags left out to fit in YouTube's " + number(kYouTubeBudget) +
-                            " characters");
+        sentences.push_back(
+            number(counts.leftOutByBudget) + " of " + number(counts.made - counts.leftOut) +
+            " tags left out to fit in YouTube's " + number(kYouTubeBudget) + " characters");
       }
       break;
     case Destination::Plain:

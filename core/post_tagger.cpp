@@ -145,16 +145,15 @@ std::vector<long long> TagsAfterAdding(std::span<const long long> own,
 }
 
 std::string_view StepName(SiteStep step) {
-  static constexpr std::string_view kNames[] = {"read-post",   "look-up-tags", "probe-batches",
-                                                "make-tags",   "re-read-post", "update-post",
+  static constexpr std::string_view kNames[] = {"read-post", "look-up-tags", "probe-batches",
+                                                "make-tags", "re-read-post", "update-post",
                                                 "list-posts"};
   return kNames[static_cast<std::size_t>(step)];
 }
 
 std::string_view EndName(TaggingEnd end) {
-  static constexpr std::string_view kNames[] = {"done",         "dry-run",     "check-failed",
-                                                "site-failed",  "user-refused", "not-reached",
-                                                "stopped"};
+  static constexpr std::string_view kNames[] = {
+      "done", "dry-run", "check-failed", "site-failed", "user-refused", "not-reached", "stopped"};
   return kNames[static_cast<std::size_t>(end)];
 }
 
@@ -197,8 +196,7 @@ std::string SiteSaid(long status, std::string_view body) {
 
 std::string WithoutEntities(std::string_view raw) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-      {"&nbsp;", "\xC2\xA0"}};
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", "\xC2\xA0"}};
   std::string text;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     bool replaced = false;
@@ -274,7 +272,10 @@ struct PostTagger::State {
   bool making = false;               // a tag may have been made
 
   State(WordPressTagging& t, long long p, std::optional<std::u16string> given)
-      : tagging(t), post(p), title(std::move(given)), postRoute("wp/v2/posts/" + std::to_string(p)) {}
+      : tagging(t),
+        post(p),
+        title(std::move(given)),
+        postRoute("wp/v2/posts/" + std::to_string(p)) {}
 
   const TaggingPolicy& policy() const { return tagging.policy(); }
 
@@ -308,8 +309,14 @@ struct PostTagger::State {
 
   void Ask(SiteStep step, std::string method, std::string route, std::string query,
            std::string body, std::vector<long> fine = kOk) {
-    requests.push_back({step, std::move(method), std::move(route), std::move(query),
-                        std::move(body), std::move(fine), {}, {}});
+    requests.push_back({step,
+                        std::move(method),
+                        std::move(route),
+                        std::move(query),
+                        std::move(body),
+                        std::move(fine),
+                        {},
+                        {}});
   }
 
   void ReadPost(SiteStep step) {
@@ -320,8 +327,9 @@ struct PostTagger::State {
   std::optional<std::pair<std::string, std::vector<long long>>> PostRead(const SiteAnswer& answer) {
     if (UserRefused(answer)) return std::nullopt;
     if (answer.status == 404) {
-      End(TaggingEnd::SiteFailed, Joined({"no such post on the site (",
-                                          SiteSaid(answer.status, answer.body), "); check its id"}));
+      End(TaggingEnd::SiteFailed,
+          Joined({"no such post on the site (", SiteSaid(answer.status, answer.body),
+                  "); check its id"}));
       return std::nullopt;
     }
     if (answer.status != 200) {
@@ -430,8 +438,8 @@ struct PostTagger::State {
       const Json* slug = Member(&tag, "slug");
       const std::optional<long long> id = IdOf(Member(&tag, "id"));
       // A tag not asked for: the site did not take the slugs.
-      const auto entry = slug != nullptr && slug->IsString() ? bySlug.find(StringOf(slug))
-                                                             : bySlug.end();
+      const auto entry =
+          slug != nullptr && slug->IsString() ? bySlug.find(StringOf(slug)) : bySlug.end();
       if (!id || entry == bySlug.end()) {
         Wrong("looking tags up", expected);
         return false;
@@ -641,9 +649,9 @@ struct PostTagger::State {
       keptNames.push_back(siteNames[i]);
     }
     if (kept.size() < there) {
-      outcome.notes.push_back(Joined({std::to_string(there - kept.size()), " of ",
-                                      std::to_string(there), " tags left out past the first ",
-                                      std::to_string(kept.size())}));
+      outcome.notes.push_back(
+          Joined({std::to_string(there - kept.size()), " of ", std::to_string(there),
+                  " tags left out past the first ", std::to_string(kept.size())}));
     }
     ids = std::move(kept);
     outcome.names = std::move(keptNames);
@@ -703,11 +711,11 @@ struct PostTagger::State {
     }
     outcome.madeOnNoPost.clear();
     outcome.maybeMade.clear();
-    End(TaggingEnd::Done, Joined({std::to_string(ids.size()), " tags, ",
-                                  std::to_string(outcome.added), " added",
-                                  policy().replace ? ", " : "",
-                                  policy().replace ? std::to_string(outcome.takenOff) : "",
-                                  policy().replace ? " taken off" : ""}));
+    End(TaggingEnd::Done,
+        Joined({std::to_string(ids.size()), " tags, ", std::to_string(outcome.added), " added",
+                policy().replace ? ", " : "",
+                policy().replace ? std::to_string(outcome.takenOff) : "",
+                policy().replace ? " taken off" : ""}));
   }
 };
 
@@ -857,9 +865,9 @@ void PostLister::Take(std::span<const SiteAnswer> answers, std::string_view unre
     if (!untaggedOnly_ || tags->empty()) posts_.push_back(*id);
   }
   if (body.Root().Empty() && page_ < lastPage_) {
-    notes_.push_back(Joined({"the site's page ", std::to_string(page_), " of ",
-                             std::to_string(lastPage_),
-                             " of posts held none this user may edit; the listing ends there"}));
+    notes_.push_back(
+        Joined({"the site's page ", std::to_string(page_), " of ", std::to_string(lastPage_),
+                " of posts held none this user may edit; the listing ends there"}));
   }
   if (body.Root().Empty() || page_ >= lastPage_) {
     requests_.clear();

@@ -80,13 +80,13 @@ struct TaggingPolicy {
 
 // How a post's tagging ended.
 enum class TaggingEnd {
-  Done,          // the post holds Lumora's tags (or held them already)
-  DryRun,        // nothing sent that changes the site; `names` would go on
-  CheckFailed,   // a check failed or no tag could go on: the post is as it was
-  SiteFailed,    // the site refused, failed or answered wrongly
-  UserRefused,   // the site refused the user (HTTP 401): nothing more can be done
-  NotReached,    // a request had no answer: the front end's words
-  Stopped,       // the user stopped before anything was changed
+  Done,         // the post holds Lumora's tags (or held them already)
+  DryRun,       // nothing sent that changes the site; `names` would go on
+  CheckFailed,  // a check failed or no tag could go on: the post is as it was
+  SiteFailed,   // the site refused, failed or answered wrongly
+  UserRefused,  // the site refused the user (HTTP 401): nothing more can be done
+  NotReached,   // a request had no answer: the front end's words
+  Stopped,      // the user stopped before anything was changed
 };
 
 // Each end's name for scripts: "done", "dry-run", "check-failed"...
@@ -101,8 +101,8 @@ struct TaggingOutcome {
   // The failed check, for a front end that moves the focus.
   std::optional<FailedCheck> check;
   std::size_t tags = 0, added = 0, takenOff = 0;  // Lumora's tags on the post
-  std::size_t notOnSite = 0;  // Lumora's tags the site has not (and did not make)
-  std::vector<std::u16string> names;              // their names
+  std::size_t notOnSite = 0;          // Lumora's tags the site has not (and did not make)
+  std::vector<std::u16string> names;  // their names
   // Tags made for this post that it did not get, and those a request that
   // brought no readable answer may have made.
   std::vector<std::u16string> madeOnNoPost, maybeMade;

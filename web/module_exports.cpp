@@ -16,10 +16,10 @@
 #include "core/catalogue.h"
 #include "core/keyword_file.h"
 #include "core/pipeline.h"
-#include "core/utf8.h"
-#include "core/texts.h"
-#include "core/wordpress_slug.h"
 #include "core/post_tagger.h"
+#include "core/texts.h"
+#include "core/utf8.h"
+#include "core/wordpress_slug.h"
 
 #define PAGE_EXPORT(name) __attribute__((export_name(name)))
 
@@ -363,7 +363,9 @@ PAGE_EXPORT("scriptJsonBuffer") char* ScriptJsonBuffer(int length) {
   return scriptJson.data();
 }
 PAGE_EXPORT("moduleJson") const char* ModuleJson() { return moduleJson.data(); }
-PAGE_EXPORT("moduleJsonLength") int ModuleJsonLength() { return static_cast<int>(moduleJson.size()); }
+PAGE_EXPORT("moduleJsonLength") int ModuleJsonLength() {
+  return static_cast<int>(moduleJson.size());
+}
 
 // {"post", "title" (a string, or none for the post's own), "rows",
 // "replace", "existingOnly", "maxTags", "dryRun", "batches"}
@@ -389,7 +391,8 @@ PAGE_EXPORT("taggerStart") int TaggerStart() {
   tagging = std::make_unique<lumora::WordPressTagging>(request, policy);
   if (TrueAt(asked, "batches")) tagging->facts().batches = true;
   std::optional<std::u16string> given;
-  if (const Json* titleAsked = At(asked, "title"); titleAsked != nullptr && titleAsked->IsString()) {
+  if (const Json* titleAsked = At(asked, "title");
+      titleAsked != nullptr && titleAsked->IsString()) {
     given = lumora::DecodeUtf8(StringAt(asked, "title"));
   }
   tagger = std::make_unique<lumora::PostTagger>(*tagging, NumberAt(asked, "post"), given);
@@ -409,9 +412,8 @@ PAGE_EXPORT("taggerTake") int TaggerTake() {
       if (!each.IsObject()) return 1;
       const Json* sent = At(each, "sent");
       answers.push_back({static_cast<long>(NumberAt(each, "status")),
-                         sent == nullptr || !sent->IsFalse(),
-                         StringAt(each, "body"), StringAt(each, "total"),
-                         StringAt(each, "totalPages")});
+                         sent == nullptr || !sent->IsFalse(), StringAt(each, "body"),
+                         StringAt(each, "total"), StringAt(each, "totalPages")});
     }
   }
   tagger->Take(answers, StringAt(given, "unreachable"));

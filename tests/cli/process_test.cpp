@@ -361,8 +361,7 @@ TEST(ToolProcess, ASecondCtrlCEndsPublishingAtOnce) {
   ASSERT_EQ(listen(listener, 4), 0);
   socklen_t size = sizeof address;
   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-  std::string program = LUMORA_TAGS_PROGRAM, user = "--user=admin", post = "--post=1",
-              row = "-c9",
+  std::string program = LUMORA_TAGS_PROGRAM, user = "--user=admin", post = "--post=1", row = "-c9",
               site = "--wordpress=http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
   std::string password = "LUMORA_WP_PASSWORD=abcd efgh ijkl";
   char* argv[] = {program.data(), site.data(), user.data(), post.data(), row.data(), nullptr};

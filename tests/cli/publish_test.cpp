@@ -278,13 +278,14 @@ class ScriptedSite final : public Http {
 
   HttpResponse Send(const HttpRequest& request) override {
     const std::string root = home + "wp-json/";
-    if (request.url == home) return {200, "", {{"link", "<" + root + ">; rel=\"https://api.w.org/\""}}};
+    if (request.url == home)
+      return {200, "", {{"link", "<" + root + ">; rel=\"https://api.w.org/\""}}};
     const std::string route = request.url.substr(root.size());
     const std::string path = route.substr(0, route.find('?'));
     SiteStep step = SiteStep::UpdatePost;
     if (path == "batch/v1") {
       step = request.body.find(R"("requests":[])") != std::string::npos ? SiteStep::ProbeBatches
-                                                                         : SiteStep::MakeTags;
+                                                                        : SiteStep::MakeTags;
     } else if (path == "wp/v2/tags") {
       step = SiteStep::LookUpTags;
     } else if (request.method == "GET") {
@@ -331,7 +332,9 @@ TEST_P(PublishingScenarios, EndAsTheRowSays) {
       [] { return [] { return false; }; });
   const rapidjson::Value& row = scenario.row();
   const std::string end = row["end"].GetString();
-  const int expected = end == "done" ? kExitOk : end == "check-failed" ? kExitCheckFailed : kExitSite;
+  const int expected = end == "done"           ? kExitOk
+                       : end == "check-failed" ? kExitCheckFailed
+                                               : kExitSite;
   EXPECT_EQ(status, expected) << why << "\n" << err.text;
   const std::string said = out.text + err.text;
   if (row.HasMember("says")) {

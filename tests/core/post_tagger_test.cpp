@@ -92,7 +92,8 @@ TEST(Tagger, StopsBeforeMakingOrFinishesThePost) {
     WordPressTagging tagging(request, {});
     tagging.facts().batches = true;
     PostTagger tagger(tagging, 1);
-    tagger.Take(std::vector<SiteAnswer>{{200, true, R"({"title":{"raw":"AnyDesk"},"tags":[]})", {}, {}}});
+    tagger.Take(
+        std::vector<SiteAnswer>{{200, true, R"({"title":{"raw":"AnyDesk"},"tags":[]})", {}, {}}});
     ASSERT_EQ(tagger.Requests().front().step, SiteStep::LookUpTags);
     if (!making) tagger.Stop();
     tagger.Take(std::vector<SiteAnswer>{{200, true, "[]", {}, {}}});
@@ -124,24 +125,42 @@ struct ListingCase {
 TEST(PostLister, EndsByTheCountOfPostsOrAtAnEmptyPage) {
   const std::string full = [] {
     std::string list;
-    for (int id = 1; id <= 100; ++id) list += (id > 1 ? "," : "") + std::string("{\"id\":") +
-                                               std::to_string(id) + ",\"tags\":[]}";
+    for (int id = 1; id <= 100; ++id)
+      list += (id > 1 ? "," : "") + std::string("{\"id\":") + std::to_string(id) + ",\"tags\":[]}";
     return "[" + list + "]";
   }();
   const ListingCase cases[] = {
-      {"one page", {{"2", "1", R"([{"id":1,"tags":[]},{"id":2,"tags":[3]}])"}}, TaggingEnd::Done,
-       1, 1},
+      {"one page",
+       {{"2", "1", R"([{"id":1,"tags":[]},{"id":2,"tags":[3]}])"}},
+       TaggingEnd::Done,
+       1,
+       1},
       {"a short page is not the last: posts the user may not edit are left out",
-       {{"250", "3", R"([{"id":1,"tags":[]}])"}}, TaggingEnd::Done, 3, 3},
-      {"a billion pages, each empty", {{"100000000000", "1000000000", "[]"}}, TaggingEnd::Done, 0,
+       {{"250", "3", R"([{"id":1,"tags":[]}])"}},
+       TaggingEnd::Done,
+       3,
+       3},
+      {"a billion pages, each empty",
+       {{"100000000000", "1000000000", "[]"}},
+       TaggingEnd::Done,
+       0,
        1},
       {"a billion pages, each full, but only three by its count",
-       {{"300", "1000000000", full}}, TaggingEnd::SiteFailed, 0, 1},
+       {{"300", "1000000000", full}},
+       TaggingEnd::SiteFailed,
+       0,
+       1},
       {"no count", {{"", "", "[]"}}, TaggingEnd::SiteFailed, 0, 1},
-      {"more posts than it counts", {{"150", "2", full}, {"150", "2", full}},
-       TaggingEnd::SiteFailed, 100, 2},
-      {"a list answered with an object", {{"1", "1", R"({"id":1,"tags":[]})"}},
-       TaggingEnd::SiteFailed, 0, 1},
+      {"more posts than it counts",
+       {{"150", "2", full}, {"150", "2", full}},
+       TaggingEnd::SiteFailed,
+       100,
+       2},
+      {"a list answered with an object",
+       {{"1", "1", R"({"id":1,"tags":[]})"}},
+       TaggingEnd::SiteFailed,
+       0,
+       1},
   };
   for (const ListingCase& c : cases) {
     PostLister lister(true);

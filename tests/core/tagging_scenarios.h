@@ -44,7 +44,8 @@ inline std::string Text(const rapidjson::Value& value) {
 // One row of the table, played.
 class Scenario {
  public:
-  explicit Scenario(std::size_t index) : row_(ScenarioTable()["scenarios"][static_cast<int>(index)]) {}
+  explicit Scenario(std::size_t index)
+      : row_(ScenarioTable()["scenarios"][static_cast<int>(index)]) {}
 
   std::string name() const { return row_["name"].GetString(); }
   const rapidjson::Value& row() const { return row_; }
@@ -97,8 +98,7 @@ class Scenario {
       std::string responses;
       for (std::size_t i = 0; i < making; ++i) {
         responses += (i ? "," : "") + std::string(R"({"status":201,"body":{"id":)") +
-                     std::to_string((*given)["made"].GetInt64() + static_cast<long long>(i)) +
-                     "}}";
+                     std::to_string((*given)["made"].GetInt64() + static_cast<long long>(i)) + "}}";
       }
       answer.body = "{\"responses\":[" + responses + "]}";
     } else if (given->HasMember("text")) {
