@@ -6,7 +6,9 @@
 // messages, focus moves, tags, texts and every publishing decision are the
 // core's, as in the Windows program and lumora-tags. The module imports
 // nothing.
+#ifdef LUMORA_PANEL
 #include <rapidjson/document.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -53,6 +55,7 @@ lumora::ProfileMaker MakerOf(lumora::Destination destination) {
 }
 #endif
 
+#ifdef LUMORA_PANEL
 // The tagger the plugin's scripts carry, and the JSON they exchange with it:
 // what a script writes (the tagging asked for, or the answers), and what
 // it reads back (the requests, or the outcome).
@@ -172,6 +175,8 @@ void WriteTaggerState() {
   AppendNames(json, outcome.maybeMade);
   json += "}}";
 }
+
+#endif
 
 char16_t* Buffer(std::u16string& into, int length) {
   into.assign(static_cast<std::size_t>(length), u'\0');
@@ -302,8 +307,10 @@ PAGE_EXPORT("readKeywords") int ReadKeywords() {
   }
   // They point into the list they ran on.
   pipeline.reset();
+#ifdef LUMORA_PANEL
   tagger.reset();
   tagging.reset();
+#endif
   keywords = std::move(read.list);
   catalogue = &keywords->catalogue();
   return 0;
@@ -315,8 +322,10 @@ PAGE_EXPORT("keywordsEncoding") int KeywordsEncoding() {
 }
 PAGE_EXPORT("useBuiltInKeywords") void UseBuiltInKeywords() {
   pipeline.reset();
+#ifdef LUMORA_PANEL
   tagger.reset();
   tagging.reset();
+#endif
   catalogue = &lumora::Catalogue::BuiltIn();
   keywords.reset();
 }
@@ -355,6 +364,7 @@ PAGE_EXPORT("requiredSeparator") int RequiredSeparatorOf(int destination) {
   return required ? (*required)[0] : 0;
 }
 
+#ifdef LUMORA_PANEL
 // Tagging a WordPress post: the script writes JSON into the buffer (UTF-8),
 // then starts the tagger or hands it the answers; each call leaves the
 // requests to send next, or the outcome, as JSON for moduleJson().
@@ -426,4 +436,5 @@ PAGE_EXPORT("taggerStop") void TaggerStop() {
   tagger->Stop();
   WriteTaggerState();
 }
+#endif
 }
