@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "cli/utf8.h"
 
@@ -201,24 +202,25 @@ std::optional<std::string> FindLink(const std::vector<std::string>& values, std:
   return std::nullopt;
 }
 
-std::optional<Address> SiteAddress(const std::string& site, std::string& refusal) {
+SiteAddressRead SiteAddress(const std::string& site) {
   std::optional<Address> address = ParseAddress(site);
   if (!address) {
-    refusal = "'" + Shown(site) +
-              "' is not a web address: give https://example.com (or http:// to this machine)";
-  } else if (address->userInfo) {
-    // Not quoted back: it may hold a password.
-    refusal =
-        "the site's address must not hold a user or password (user@host): give the user with "
-        "--user and the password in LUMORA_WP_PASSWORD or --password-file";
-  } else if (address->scheme == "http" && !IsLoopback(address->host)) {
-    refusal =
-        "an application password must not cross a network in the clear: use https:// (plain "
-        "http:// only to this machine)";
-  } else {
-    return address;
+    return {std::nullopt, "'" + Shown(site) +
+                              "' is not a web address: give https://example.com (or http:// to "
+                              "this machine)"};
   }
-  return std::nullopt;
+  if (address->userInfo) {
+    // Not quoted back: it may hold a password.
+    return {std::nullopt,
+            "the site's address must not hold a user or password (user@host): give the user "
+            "with --user and the password in LUMORA_WP_PASSWORD or --password-file"};
+  }
+  if (address->scheme == "http" && !IsLoopback(address->host)) {
+    return {std::nullopt,
+            "an application password must not cross a network in the clear: use https:// "
+            "(plain http:// only to this machine)"};
+  }
+  return {std::move(address), {}};
 }
 
 }  // namespace lumora::cli

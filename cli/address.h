@@ -46,8 +46,12 @@ std::optional<std::string> FindLink(const std::vector<std::string>& values, std:
                                     const Address& base);
 
 // The site's address read, when a password may go there: https://, or
-// http:// only to a loopback host, and no user or password in it. Otherwise
-// the reason it may not, in `refusal`.
-std::optional<Address> SiteAddress(const std::string& site, std::string& refusal);
+// http:// only to a loopback host, and no user or password in it; otherwise
+// none, and the reason it may not.
+struct SiteAddressRead {
+  std::optional<Address> address;
+  std::string refusal;
+};
+SiteAddressRead SiteAddress(const std::string& site);
 
 }  // namespace lumora::cli

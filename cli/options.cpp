@@ -479,10 +479,9 @@ void CheckPublishing(Options& options) {
   }
   options.target = Destination::WordPress;
   options.publishing.policy.maxTags = options.maxTags;
-  std::string refusal;
-  const std::optional<Address> address = SiteAddress(options.publishing.site, refusal);
-  if (!address) throw UsageError{refusal};
-  options.publishing.address = *address;
+  SiteAddressRead read = SiteAddress(options.publishing.site);
+  if (!read.address) throw UsageError{read.refusal};
+  options.publishing.address = *std::move(read.address);
   if (!options.passwordFile.empty()) {
     options.publishing.password = ReadFirstLine(
         options.passwordFile, "'" + Shown(options.passwordFile) + "'", kLongestPassword);
