@@ -103,6 +103,10 @@ for (const row of table.scenarios) {
     const outcome = await panel.tagPost(1, [0]);
     assert.equal(outcome.end, row.end, outcome.message);
     if (row.says) assert.ok(outcome.message.includes(row.says), outcome.message);
+    // The panel says in Persian, as the window would, that no tag went on.
+    if (row.end === "check-failed" && !outcome.check) {
+      assert.ok(panel.outcomeText(outcome).startsWith(panel.module.texts()["no-tag-put-on"]));
+    }
     assert.deepEqual(played.update(), row.update);
     for (const [step, count] of Object.entries(row.sent ?? {})) {
       assert.equal(played.sent[step] ?? 0, count, step);

@@ -8,7 +8,7 @@
   const { createElement: h } = wp.element;
   const { __, sprintf } = wp.i18n;
   const { panel } = settings;
-  const { LumoraPanel, tagPost } = panel;
+  const { LumoraPanel, tagPost, outcomeText } = panel;
 
   // The dialog, made once: the panel's list and Run, the progress bar.
   const dialog = document.createElement("dialog");
@@ -50,7 +50,7 @@
           if (outcome.end === "done") {
             ++done;
           } else {
-            failed.push(`${post.id} «${post.title}»: ${outcome.check?.message ?? outcome.message}`);
+            failed.push(`${post.id} «${post.title}»: ${outcomeText(outcome)}`);
           }
         } catch (error) {
           failed.push(`${post.id} «${post.title}»: ${error.message}`);

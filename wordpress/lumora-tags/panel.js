@@ -8,7 +8,7 @@
 (function (wp, settings) {
   "use strict";
   const { createElement: h, useEffect, useRef, useState } = wp.element;
-  const { __, sprintf } = wp.i18n;
+  const { __ } = wp.i18n;
 
   // --- the core, once -------------------------------------------------
   const module = lumoraCore();
@@ -60,13 +60,18 @@
   const tagPost = (post, rows, send = toSite, stopped = undefined) =>
     module.tagPost({ post, title: null, rows, ...policy }, send, { stopped });
 
-  // The sentence for a post done: the core's, with the tags that could not
-  // go on; none for any other end.
-  function doneText(outcome) {
-    if (outcome.end !== "done") return null;
+  // The sentence for a post's outcome, the core's: what was added, with the
+  // tags that could not go on; the window's message for a failed check, or
+  // that no tag went on; otherwise what the site did.
+  function outcomeText(outcome) {
     const notPutOn = outcome.notOnSite
       ? ` ${module.notPutOnText(outcome.notOnSite, policy.existingOnly)}` : "";
-    return module.addedText(outcome.added, outcome.shortened, outcome.leftOut) + notPutOn;
+    if (outcome.end === "done") {
+      return module.addedText(outcome.added, outcome.shortened, outcome.leftOut) + notPutOn;
+    }
+    if (outcome.check) return outcome.check.message;
+    if (outcome.end === "check-failed") return module.texts()["no-tag-put-on"] + notPutOn;
+    return outcome.message;
   }
 
   // The panel; `editor`: { post(), focusTitle(), send(request) } where send
@@ -130,9 +135,9 @@
         if (outcome.check) {
           failed(outcome.check);
         } else if (outcome.end === "done") {
-          setStatus(doneText(outcome));
+          setStatus(outcomeText(outcome));
         } else {
-          setAlert(outcome.message);
+          setAlert(outcomeText(outcome));
         }
       } catch (error) {
         setAlert(error.message);
@@ -175,6 +180,7 @@
   }
 
   settings.panel = {
-    LumoraPanel, module, toSite, postAnswer, tagPost, title: __("Lumora tags", "lumora-tags"), ready,
+    LumoraPanel, module, toSite, postAnswer, tagPost, outcomeText,
+    title: __("Lumora tags", "lumora-tags"), ready,
   };
 })(window.wp, window.lumoraTags);
