@@ -493,6 +493,40 @@ test("the site's keyword list: checked by the core on the settings page, refused
   await admin.close();
 });
 
+// Keywords that would end a script or open a comment, stored as the site's
+// list: every screen that carries the list still works, and shows them as
+// text.
+test("keywords that would end a script or open a comment reach every screen as text", async () => {
+  const name = "<!--<script>";
+  const list = `category,keyword\n"${name}","</script><script>document.title='x'</script>"\n`;
+  const before = php("echo get_option('lumora_tags_keywords', '');");
+  php(`update_option('lumora_tags_keywords', ${JSON.stringify(list)});`);
+  const page = await context.newPage();
+  try {
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    const carried = () => page.evaluate(() => window.lumoraTags?.keywords);
+    await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
+    assert.equal(await carried(), list, "the Posts list");
+    assert.equal(await page.locator("#lumora-bulk").count(), 1, "the Posts list");
+    await page.goto(`${base}/wp-admin/options-general.php?page=lumora-tags`);
+    assert.equal(await carried(), list, "the settings page");
+    php("update_option('lumora_test_classic_editor', 1);");
+    await page.goto(`${base}/wp-admin/post.php?post=${newPost("t")}&action=edit`);
+    await page.waitForSelector("#lumora-tags-box #lumora-category-0");
+    assert.equal(await page.textContent("#lumora-category-0"), name, "the classic editor");
+    php("delete_option('lumora_test_classic_editor');");
+    const { page: editor, errors: editorErrors } = await openEditor(newPost("t"));
+    assert.equal(await editor.textContent("#lumora-category-0"), name, "the block editor");
+    await editor.close();
+    assert.deepEqual([...errors, ...editorErrors], []);
+  } finally {
+    await page.close();
+    php(`delete_option('lumora_test_classic_editor'); ` +
+        `update_option('lumora_tags_keywords', ${JSON.stringify(before)});`);
+  }
+});
+
 test("uninstalling leaves nothing of the plugin behind", async () => {
   // The panel has been met and opened (the tests above), which the editor
   // keeps among the user's preferences.

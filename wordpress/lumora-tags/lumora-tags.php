@@ -31,6 +31,16 @@ const LUMORA_TAGS_EXISTING_ONLY = 'lumora_tags_existing_only';
 function lumora_tags_register_core( $asset ) {
 	wp_register_script( 'lumora-tags-core', plugins_url( 'core_module.js', __FILE__ ), array(), $asset['version'], true );
 }
+// The data a script starts from, before it in the page. The keyword list
+// is the site's own text: with "<", ">" and "&" written as \u escapes, no
+// keyword can end the script or open a comment around the rest of the page.
+function lumora_tags_script_data( $handle, $data ) {
+	wp_add_inline_script(
+		$handle,
+		'window.lumoraTags = ' . wp_json_encode( $data, JSON_HEX_TAG | JSON_HEX_AMP ) . ';',
+		'before'
+	);
+}
 // Whether the panel belongs on this post's edit screen: a post with tags
 // that the user may edit and tag.
 function lumora_tags_panel_wanted( $post ) {
@@ -64,17 +74,14 @@ function lumora_tags_enqueue( $editor, $dependencies ) {
 	// The panel's own few words in English, translated by WordPress (the
 	// Persian translation ships in languages/); its labels are the core's.
 	wp_set_script_translations( 'lumora-tags-panel', 'lumora-tags', __DIR__ . '/languages' );
-	wp_add_inline_script(
+	lumora_tags_script_data(
 		'lumora-tags-panel',
-		'window.lumoraTags = ' . wp_json_encode(
-			array(
-				'module'       => plugins_url( 'lumora.wasm', __FILE__ ),
-				'keywords'     => get_option( LUMORA_TAGS_KEYWORDS, '' ),
-				'maxTags'      => (int) get_option( LUMORA_TAGS_MAX_TAGS, 0 ),
-				'existingOnly' => '1' === get_option( LUMORA_TAGS_EXISTING_ONLY, '' ),
-			)
-		) . ';',
-		'before'
+		array(
+			'module'       => plugins_url( 'lumora.wasm', __FILE__ ),
+			'keywords'     => get_option( LUMORA_TAGS_KEYWORDS, '' ),
+			'maxTags'      => (int) get_option( LUMORA_TAGS_MAX_TAGS, 0 ),
+			'existingOnly' => '1' === get_option( LUMORA_TAGS_EXISTING_ONLY, '' ),
+		)
 	);
 	wp_enqueue_style( 'lumora-tags-panel', plugins_url( 'panel.css', __FILE__ ), array(), $asset['version'] );
 }
@@ -150,15 +157,12 @@ function lumora_tags_enqueue_settings( $hook ) {
 	lumora_tags_register_core( $asset );
 	wp_enqueue_script( 'lumora-tags-settings', plugins_url( 'settings.js', __FILE__ ), array( 'lumora-tags-core', 'wp-i18n' ), $asset['version'], true );
 	wp_set_script_translations( 'lumora-tags-settings', 'lumora-tags', __DIR__ . '/languages' );
-	wp_add_inline_script(
+	lumora_tags_script_data(
 		'lumora-tags-settings',
-		'window.lumoraTags = ' . wp_json_encode(
-			array(
-				'module'   => plugins_url( 'lumora.wasm', __FILE__ ),
-				'keywords' => get_option( LUMORA_TAGS_KEYWORDS, '' ),
-			)
-		) . ';',
-		'before'
+		array(
+			'module'   => plugins_url( 'lumora.wasm', __FILE__ ),
+			'keywords' => get_option( LUMORA_TAGS_KEYWORDS, '' ),
+		)
 	);
 }
 add_action( 'admin_enqueue_scripts', 'lumora_tags_enqueue_settings' );
