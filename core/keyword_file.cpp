@@ -27,6 +27,15 @@ constexpr std::array<char16_t, 128> kWindows1256{
 
 bool IsLineEnd(char16_t unit) { return unit == u'\n' || unit == u'\r'; }
 
+// A cell a spreadsheet would take for a formula once any "'" before it is
+// taken off: the file writes it behind one more "'", which a spreadsheet
+// shows as text and the reader takes off again.
+bool LooksLikeFormula(std::u16string_view cell) {
+  const std::size_t start = cell.find_first_not_of(u'\'');
+  return start != std::u16string_view::npos && std::u16string_view(u"=+-@").find(cell[start]) !=
+                                                   std::u16string_view::npos;
+}
+
 // Control characters and line breaks, which a keyword or a name cannot hold.
 bool IsControl(char16_t unit) {
   return unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit < 0xA0) || unit == 0x2028 ||
@@ -305,6 +314,11 @@ struct KeywordFileReader {
         while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) ++at;
         cell.length = at - cell.offset;
       }
+      if (const std::u16string_view view = View(cell);
+          !view.empty() && view.front() == u'\'' && LooksLikeFormula(view)) {
+        ++cell.offset;
+        --cell.length;
+      }
       cells.push_back(cell);
       if (at < text.size() && text[at] == separator) {
         ++at;
@@ -531,6 +545,7 @@ KeywordFileRead ReadKeywordFile(std::string_view bytes) {
 namespace {
 
 void AppendCell(std::string& out, std::u16string_view cell) {
+  if (LooksLikeFormula(cell)) out += '\'';
   // Quoted where a separator, a quote or a line end would break the row,
   // and where spaces at either end might be trimmed by a spreadsheet.
   const bool quote = cell.find_first_of(u",;\t\"\r\n") != std::u16string_view::npos ||

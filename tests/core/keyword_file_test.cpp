@@ -261,6 +261,33 @@ TEST(KeywordFile, KeywordsPlaceTheTitleForEveryDestination) {
   EXPECT_EQ(pipeline.Run(title).counts.shortened, 2u);
 }
 
+// A cell a spreadsheet would take for a formula ("=", "+", "-" or "@" at
+// its start, after any "'") is written behind one more "'", which the
+// reader takes off again: the list comes back exactly, and the sheet shows
+// text.
+TEST(KeywordFile, CellsThatLookLikeFormulasAreWrittenAsText) {
+  const std::string file =
+      "category,keyword\n"
+      "----فروشگاه----,\n"
+      "=SUM(A1),+1\n"
+      "=SUM(A1),-x\n"
+      "=SUM(A1),@cmd\n"
+      "=SUM(A1),''=kept\n"
+      "=SUM(A1),a=b\n";
+  const KeywordFileRead read = ReadKeywordFile(file);
+  ASSERT_TRUE(read.list) << ProblemText(read.problem);
+  const std::string written = KeywordFileText(read.list->catalogue());
+  for (const char* cell : {"'----فروشگاه----,", "'=SUM(A1),'+1", "'=SUM(A1),'-x",
+                           "'=SUM(A1),'@cmd", "'=SUM(A1),''=kept", "'=SUM(A1),a=b"}) {
+    EXPECT_NE(written.find(cell), std::string::npos) << cell << "\n" << written;
+  }
+  // Read back: the same list as the file, whose "''=kept" lost one "'".
+  const KeywordFileRead again = ReadKeywordFile(written);
+  ASSERT_TRUE(again.list) << ProblemText(again.problem);
+  EXPECT_EQ(Shown(again.list->catalogue()), Shown(read.list->catalogue()));
+  EXPECT_EQ(Shown(read.list->catalogue()), "----فروشگاه----|;=SUM(A1)||+1|-x|@cmd|'=kept|a=b;");
+}
+
 TEST(KeywordFile, BuiltInWrittenAndReadBackGivesTheSameTags) {
   const std::string written = KeywordFileText(Catalogue::BuiltIn());
   EXPECT_TRUE(
