@@ -36,10 +36,12 @@ bool LooksLikeFormula(std::u16string_view cell) {
                                                    std::u16string_view::npos;
 }
 
-// Control characters and line breaks, which a keyword or a name cannot hold.
+// Control characters and line breaks, which a keyword or a name cannot hold;
+// the bidirectional embeddings, overrides and isolates too, which would
+// show a tag or a name as other text than it holds.
 bool IsControl(char16_t unit) {
   return unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit < 0xA0) || unit == 0x2028 ||
-         unit == 0x2029;
+         unit == 0x2029 || (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069);
 }
 
 // The line of a byte: one more than the line ends before it.
@@ -365,7 +367,7 @@ struct KeywordFileReader {
   bool CheckKeyword(std::u16string_view keyword, std::size_t column) {
     for (const char16_t unit : keyword) {
       if (IsControl(unit))
-        return Fail(column, "a keyword holds a line break or a control character");
+        return Fail(column, "a keyword holds a line break, a control character or a direction control");
     }
     const std::size_t first = keyword.find(kTitlePlaceholder);
     const std::size_t end =
@@ -389,7 +391,7 @@ struct KeywordFileReader {
     if (name.empty()) return Fail(column, "an empty category");
     for (const char16_t unit : name) {
       if (IsControl(unit)) {
-        return Fail(column, "a category name holds a line break or a control character");
+        return Fail(column, "a category name holds a line break, a control character or a direction control");
       }
     }
     std::size_t characters = 0;

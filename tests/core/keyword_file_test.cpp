@@ -135,6 +135,10 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
       {header + ",دانلود,\n", 2, 1, "an empty category"},
       {header + "بازی,\"دانلود\nبازی\",\n", 2, 2, "line break"},
       {header + "بازی,دانلود\tبازی,\n", 2, 2, "control character"},
+      // Bidi overrides and isolates would disguise a tag or a name.
+      {header + "بازی,دانلود \xE2\x80\xAE" "exe.gnp,\n", 2, 2, "direction control"},
+      {header + "\xE2\x81\xA6بازی\xE2\x81\xA9,دانلود,\n", 2, 1, "direction control"},
+      {header + "بازی,\xE2\x80\xAA" "a,\n", 2, 2, "direction control"},
       {header + "بازی,دانلود {titel},\n", 2, 2, "unknown placeholder"},
       {header + "بازی,دانلود %title%,\n", 2, 2, "unknown placeholder"},
       {header + "بازی,دانلود {{title}},\n", 2, 2, "unknown placeholder"},
