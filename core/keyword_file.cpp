@@ -106,6 +106,24 @@ std::optional<Decoded> Decode(std::string_view bytes, KeywordFileProblem& proble
                       " of a file marked as UTF-8";
     return std::nullopt;
   }
+  // Unmarked and not UTF-8: UTF-8 with a damaged byte when its well-formed
+  // multi-byte characters outnumber the bytes that are not (read as
+  // Windows-1256, it would turn every letter into two wrong ones). Windows-
+  // 1256 Persian text holds some such characters by chance ("سگ" is D3 90),
+  // but far fewer than bytes that are not UTF-8.
+  std::size_t characters = 0, damaged = 0, firstDamaged = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t point = 0;
+    const std::size_t length = Utf8Sequence(bytes, at, point);
+    if (length == 0 && damaged++ == 0) firstDamaged = at;
+    characters += length > 1;
+    at += std::max<std::size_t>(length, 1);
+  }
+  if (characters > damaged) {
+    problem.message = "malformed UTF-8 on line " + std::to_string(LineAt(bytes, firstDamaged)) +
+                      " of a file that is otherwise UTF-8";
+    return std::nullopt;
+  }
   // Not UTF-8 and unmarked: what a spreadsheet's plain CSV is on a Persian
   // Windows. Every byte is a character there, so only control bytes tell
   // that the file is something else.

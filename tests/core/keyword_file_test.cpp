@@ -97,13 +97,14 @@ TEST(KeywordFile, ReadsWhatSpreadsheetsWrite) {
     EXPECT_EQ(read.list->encoding(), file.encoding);
   }
 
-  // A Persian Windows' plain CSV: Windows-1256, yeh as ARABIC YEH.
+  // A Persian Windows' plain CSV: Windows-1256, yeh as ARABIC YEH; "سگ"
+  // (D3 90) is a well-formed UTF-8 character by chance.
   const KeywordFileRead windows = ReadKeywordFile(
       "category,keyword,english\r\n"
-      "\xC8\xC7\xD2\xED,\xCF\xC7\xE4\xE1\xE6\xCF\x20\xC8\xC7\xD2\xED,games\r\n");
+      "\xC8\xC7\xD2\xED,\xCF\xC7\xE4\xE1\xE6\xCF\x20\xC8\xC7\xD2\xED\x20\xD3\x90,games\r\n");
   ASSERT_TRUE(windows.list) << ProblemText(windows.problem);
   EXPECT_EQ(windows.list->encoding(), KeywordFileEncoding::Windows1256);
-  EXPECT_EQ(Shown(windows.list->catalogue()), "بازي|games|دانلود بازي;");
+  EXPECT_EQ(Shown(windows.list->catalogue()), "بازي|games|دانلود بازي سگ;");
   // -c finds a file's category by index, English name in any case and
   // Persian name with either yeh.
   const Catalogue& catalogue = windows.list->catalogue();
@@ -159,6 +160,8 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
       {"\xEF\xBB\xBF"
        "category,keyword\n\xC8\xC7,a\n",
        0, 0, "malformed UTF-8 on line 2"},
+      // Persian UTF-8 with one stray byte, unmarked: damaged, not Windows-1256.
+      {header + "بازی,دانلود بازی,\nفیلم,\xD8" "x,\n", 0, 0, "malformed UTF-8 on line 3"},
       {"\xFF\xFE"
        "c\x00\x00"s,
        0, 0, "odd number"},
