@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+#include <map>
 #include <utility>
 
 #include "core/texts.h"
@@ -196,34 +196,20 @@ bool IsPrintableAscii(std::u16string_view text) {
   return true;
 }
 
-// Names to category indexes, for at most kMostKeywordCategories names:
-// open addressing over views of texts that do not move. Small beside a
-// standard hash map, which the page's module would carry for this alone.
+// Names to their index, found in a few comparisons however the names are
+// chosen: a file cannot make them collide, as it could in a hash table.
 class NameTable {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  NameTable() : slots_(kSlots, {{}, kNone}) {}
   std::size_t Find(std::u16string_view name) const {
-    for (std::size_t at = Hash(name);; at = (at + 1) % kSlots) {
-      if (slots_[at].second == kNone || slots_[at].first == name) return slots_[at].second;
-    }
+    const auto found = names_.find(name);
+    return found == names_.end() ? kNone : found->second;
   }
-  void Add(std::u16string_view name, std::size_t index) {
-    std::size_t at = Hash(name);
-    while (slots_[at].second != kNone) at = (at + 1) % kSlots;
-    slots_[at] = {name, index};
-  }
+  void Add(std::u16string_view name, std::size_t index) { names_.emplace(name, index); }
 
  private:
-  static constexpr std::size_t kSlots = 2048;  // at least twice the names
-  static std::size_t Hash(std::u16string_view name) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char16_t unit : name) hash = (hash ^ unit) * 16777619u;
-    return hash % kSlots;
-  }
-  std::vector<std::pair<std::u16string_view, std::size_t>> slots_;
+  std::map<std::u16string_view, std::size_t> names_;
 };
-static_assert(2 * kMostKeywordCategories <= 2048);
 
 }  // namespace
 
@@ -340,6 +326,9 @@ struct KeywordFileReader {
         --cell.length;
       }
       cells.push_back(cell);
+      if (cells.size() > kMostColumns) {
+        return Fail(cells.size(), "more than " + std::to_string(kMostColumns) + " columns");
+      }
       if (at < text.size() && text[at] == separator) {
         ++at;
         continue;

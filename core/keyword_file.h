@@ -23,6 +23,9 @@ namespace lumora {
 inline constexpr std::size_t kLongestKeywordFile = 4u << 20;  // bytes
 inline constexpr std::size_t kMostKeywordCategories = 1000;
 inline constexpr std::size_t kMostKeywords = 100'000;
+// Columns a row may have: the list's three and any a spreadsheet keeps
+// beside them.
+inline constexpr std::size_t kMostColumns = 256;
 // The page's and the panel's lists show a row of about this many characters
 // on one line; the longest built-in name has 16.
 inline constexpr std::size_t kLongestCategoryName = 50;

@@ -156,6 +156,9 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
       {header + "بازی,\"a,\n", 2, 2, "never ends"},
       {"category,keyword\n", 0, 0, "no category"},
       {tooMany, kMostKeywordCategories + 2, 0, "more than 1000 categories"},
+      {std::string(4'000'000, ',') + "\n", 1, kMostColumns + 1, "more than 256 columns"},
+      {header + "بازی,a," + std::string(300, ',') + "\n", 2, kMostColumns + 1,
+       "more than 256 columns"},
       {std::string(kLongestKeywordFile + 1, 'a'), 0, 0, "too large"},
       {"\xEF\xBB\xBF"
        "category,keyword\n\xC8\xC7,a\n",
