@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/hashtag_letters.h"
+#include "core/repeats.h"
 #include "core/utf8.h"
 
 namespace lumora {
@@ -33,25 +34,17 @@ char16_t LatinFolded(char16_t unit) {
   return upper ? static_cast<char16_t>(unit + 0x20) : unit;
 }
 
-bool SameButLatinCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LatinFolded(a[i]) != LatinFolded(b[i])) return false;
-  }
-  return true;
-}
+std::u16string LatinFolded(std::u16string_view text);
 
 // For each text, whether an earlier one is the same but for Latin letter
 // case. Tags share their title, so two tags are the same exactly when their
 // keywords are: worked out once, not for every title.
 std::vector<char> Repeats(const std::vector<std::u16string>& texts) {
-  std::vector<char> repeats(texts.size(), 0);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    for (std::size_t k = 0; k < i && !repeats[i]; ++k) {
-      repeats[i] = static_cast<char>(SameButLatinCase(texts[i], texts[k]));
-    }
-  }
-  return repeats;
+  std::vector<std::u16string> folded;
+  folded.reserve(texts.size());
+  for (const std::u16string& text : texts) folded.push_back(LatinFolded(text));
+  return EarlierRepeats(folded.size(),
+                        [&](std::size_t i) { return std::u16string_view(folded[i]); });
 }
 
 std::u16string LatinFolded(std::u16string_view text) {
@@ -67,23 +60,10 @@ std::u16string Whole(const NamedTag& tag) {
 }
 
 // For each name, whether an earlier one is the same; an empty name is none.
-// A small open-addressing table of the names seen: the page's module need
-// carry no standard hash table or sort for this.
-std::vector<char> EarlierRepeats(const std::vector<std::u16string>& names) {
-  std::size_t size = 16;
-  while (size < 2 * names.size()) size *= 2;
-  constexpr std::size_t kFree = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> slots(size, kFree);
-  std::vector<char> repeats(names.size(), 0);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].empty()) continue;
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char16_t unit : names[i]) hash = (hash ^ unit) * 16777619u;
-    std::size_t at = hash & (size - 1);
-    while (slots[at] != kFree && names[slots[at]] != names[i]) at = (at + 1) & (size - 1);
-    repeats[i] = static_cast<char>(slots[at] != kFree);
-    slots[at] = slots[at] == kFree ? i : slots[at];
-  }
+std::vector<char> NamedRepeats(const std::vector<std::u16string>& names) {
+  std::vector<char> repeats =
+      EarlierRepeats(names.size(), [&](std::size_t i) { return std::u16string_view(names[i]); });
+  for (std::size_t i = 0; i < names.size(); ++i) repeats[i] &= static_cast<char>(!names[i].empty());
   return repeats;
 }
 
@@ -95,7 +75,7 @@ void LeaveOutEveryRepeat(TagResult& result, std::size_t first) {
   for (std::size_t i = first; i < result.tags.size(); ++i) {
     names.push_back(LatinFolded(Whole(result.tags[i])));
   }
-  const std::vector<char> repeats = EarlierRepeats(names);
+  const std::vector<char> repeats = NamedRepeats(names);
   std::size_t kept = first;
   for (std::size_t i = first; i < result.tags.size(); ++i) {
     if (repeats[i - first]) {
@@ -194,19 +174,6 @@ class HashtagsProfile final : public Profile {
     }
     const std::vector<char> repeats = Repeats(words);
     for (std::size_t i = 0; i < tags.size(); ++i) keywords_[i].repeat = repeats[i] != 0;
-    // Cut short, two tags can be alike only when one keyword's words begin
-    // the other's (a hashtag begins with its keyword's words and "_").
-    for (std::size_t j = 0; j < words.size(); ++j) {
-      for (std::size_t i = 0; i < j; ++i) {
-        const std::u16string_view a = words[i], b = words[j];
-        const std::u16string_view shorter = a.size() < b.size() ? a : b;
-        const std::u16string_view longer = a.size() < b.size() ? b : a;
-        if (shorter.size() < longer.size() && (shorter.empty() || longer[shorter.size()] == u'_') &&
-            SameButLatinCase(shorter, longer.substr(0, shorter.size()))) {
-          prefixed_.emplace_back(i, j);
-        }
-      }
-    }
   }
 
   void Apply(std::u16string_view title, TagResult& result) override {
@@ -221,7 +188,6 @@ class HashtagsProfile final : public Profile {
     placedHashtags_.reserve(placedCount_);
     bool anyCut = false;  // then a cut hashtag may equal any other
     const std::size_t first = result.tags.size();
-    places_.assign(keywords_.size(), kNowhere);
     for (std::size_t k = 0; k < keywords_.size(); ++k) {
       const Keyword& keyword = keywords_[k];
       if (keyword.placed) {
@@ -245,14 +211,11 @@ class HashtagsProfile final : public Profile {
         ++result.counts.leftOut;
         continue;
       }
-      places_[k] = result.tags.size();
       result.tags.push_back(tag);
     }
-    if (placedCount_ > 0) {
-      LeaveOutEveryRepeat(result, first);
-    } else if (anyCut) {
-      LeaveOutRepeats(result, first);
-    }
+    // A hashtag cut short, or one that places the title, may be any other
+    // one again.
+    if (placedCount_ > 0 || anyCut) LeaveOutEveryRepeat(result, first);
     for (std::size_t i = first; i < result.tags.size(); ++i) {
       if (result.tags[i].fate == TagFate::Changed) ++result.counts.changed;
       if (result.tags[i].fate == TagFate::Shortened) ++result.counts.shortened;
@@ -307,40 +270,9 @@ class HashtagsProfile final : public Profile {
     return end;
   }
 
-  // Leaves out each tag (from `first` on) alike to an earlier one, Latin
-  // letter case aside, of the keywords whose words begin one another's.
-  void LeaveOutRepeats(TagResult& result, std::size_t first) {
-    std::vector<NamedTag>& tags = result.tags;
-    std::vector<char> repeat(tags.size(), 0);
-    for (const auto& [earlier, later] : prefixed_) {
-      const std::size_t a = places_[earlier], b = places_[later];
-      if (a == kNowhere || b == kNowhere || repeat[b]) continue;
-      repeat[b] = static_cast<char>(Length(tags[a]) == Length(tags[b]) &&
-                                    SameButLatinCase(Whole(tags[a]), Whole(tags[b])));
-    }
-    std::size_t kept = first;
-    for (std::size_t i = first; i < tags.size(); ++i) {
-      if (repeat[i]) {
-        ++result.counts.leftOut;
-      } else {
-        tags[kept++] = tags[i];
-      }
-    }
-    tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(kept), tags.end());
-  }
-
-  static std::size_t Length(const NamedTag& tag) {
-    return tag.keyword.size() + (tag.title.empty() ? 0 : tag.joiner.size() + tag.title.size());
-  }
-
-  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
-
   std::vector<Keyword> keywords_;
   HashtagPart title_;                // of the last title
   std::vector<std::u16string> cut_;  // its hashtags cut short
-  // Keywords (earlier, later) whose words begin one another's.
-  std::vector<std::pair<std::size_t, std::size_t>> prefixed_;
-  std::vector<std::size_t> places_;  // each keyword's tag in the last result, or none
   std::size_t placedCount_ = 0;      // keywords that place the title
   std::vector<std::u16string> placedHashtags_;  // theirs, for the last title
 };
@@ -385,7 +317,7 @@ class YouTubeProfile final : public Profile {
           names.push_back(LatinFolded(name.append(title_)));
         }
       }
-      titleRepeats = EarlierRepeats(names);
+      titleRepeats = NamedRepeats(names);
     }
     for (std::size_t i = 0, placedAt = 0; i < keywords_.size(); ++i) {
       std::u16string_view keyword = keywords_[i], tagTitle = title_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/letters.h"
+#include "core/repeats.h"
 #include "core/texts.h"
 
 namespace lumora {
@@ -94,13 +95,13 @@ TagPipeline::TagPipeline(TagRequest request, ProfileMaker makeProfile) : state_(
   }
   if (s.request.unique) {
     // Equal keywords make equal tags; compared as they will be written.
-    const auto first = s.tags.begin();
-    auto kept = first;
-    for (const Tag& tag : s.tags) {
-      const auto same = [&](const Tag& earlier) { return earlier.keyword == tag.keyword; };
-      if (std::none_of(first, kept, same)) *kept++ = tag;
+    const std::vector<char> repeats = EarlierRepeats(
+        s.tags.size(), [&](std::size_t i) { return std::u16string_view(s.tags[i].keyword); });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < s.tags.size(); ++i) {
+      if (!repeats[i]) s.tags[kept++] = s.tags[i];
     }
-    s.tags.erase(kept, s.tags.end());
+    s.tags.resize(kept);
   }
   s.profile = makeProfile(s.tags, s.separator);
 }

@@ -304,6 +304,40 @@ TEST(ToolProcess, MemoryFollowsTheTitleNotItsText) {
   EXPECT_EQ(run.out.size(), small.out.size() + 372u * ((2u << 20) - 1u));
 }
 
+// Lists at the limits (100,000 keywords, 40,000 that cut hashtags alike)
+// through every destination, --unique and --max-tags: in time and memory
+// that follow the list. A quadratic return takes minutes or gigabytes and
+// passes the limits.
+TEST(ToolProcess, KeywordListsAtTheLimitsTakeLinearTimeAndMemory) {
+  const auto file = [](const std::string& name, const auto& row, int rows) {
+    const std::string path = ::testing::TempDir() + name;
+    std::string text = "category,keyword\n";
+    for (int i = 0; i < rows; ++i) text += row(i);
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return path;
+  };
+  const std::string placed = file(
+      "placed.csv", [](int i) { return "sport,{title} k" + std::to_string(i) + "\n"; }, 100'000);
+  const std::string plain =
+      file("plain.csv", [](int i) { return "sport,k" + std::to_string(i) + "\n"; }, 100'000);
+  const std::string alike =
+      file("alike.csv", [](int i) { return i % 2 ? "sport,a b\n" : "sport,a\n"; }, 40'000);
+  Streams limits;
+  limits.memoryLimit = rlim_t{1} << 30;
+  limits.cpuSeconds = 20;
+  for (const std::string& list : {placed, plain, alike}) {
+    for (const char* option : {"--for=plain", "--for=wordpress", "--for=hashtags",
+                               "--for=youtube", "--unique", "--max-tags=10"}) {
+      const Ended run = RunWith({"--keywords=" + list, "--all", "-t", "x", option}, limits);
+      EXPECT_EQ(run.signal, 0) << list << " " << option;
+      EXPECT_EQ(run.status, 0) << list << " " << option << run.err.substr(0, 200);
+    }
+    std::remove(list.c_str());
+  }
+}
+
 // An allocation that fails ends the run with a message, never an abort.
 TEST(ToolProcess, RunningOutOfMemoryIsReported) {
   Streams title;
