@@ -8,7 +8,10 @@ users write them, some placing the title) and times `lumora-tags
 of five; then, in one process (KEYWORDS_BENCH), reading the file as a
 keyword list against reading its bytes into memory. Then times 10,000 titles in batch mode with every category, with
 the built-in list and with the same list written out by --list --format=csv
-and read back.
+and read back. Then, on lists at the limits (100,000 keywords placing the
+title, 100,000 plain ones, 40,000 whose hashtags are alike), each
+destination, --unique and --max-tags against the plain run of the same
+list and title.
 """
 import os
 import subprocess
@@ -18,6 +21,7 @@ import time
 
 READ_GOAL = 3.0
 BATCH_GOAL = 1.05
+DESTINATION_GOAL = 3.0
 
 
 def best(command, repeats=5):
@@ -67,6 +71,26 @@ def main():
         print(f"batch 10,000 titles --all: {file_s:.3f} s with the built-in list read from a "
               f"file against {plain_s:.3f} s built in: {file_s / plain_s:.2f}x "
               f"(goal <= {BATCH_GOAL}x)")
+
+
+        lists = {
+            "100,000 keywords placing the title": [f"sport,{{title}} k{n}" for n in range(100_000)],
+            "100,000 keywords": [f"sport,k{n}" for n in range(100_000)],
+            "40,000 keywords alike as hashtags": ["sport,a" if n % 2 else "sport,a b"
+                                                  for n in range(40_000)],
+        }
+        for name, rows in lists.items():
+            path = os.path.join(folder, "limits.csv")
+            with open(path, "w", encoding="utf-8") as out:
+                out.write("category,keyword\n" + "\n".join(rows) + "\n")
+            command = [tool, f"--keywords={path}", "--all", "-t", "x"]
+            plain_s = best(command, 3)
+            for option in ["--for=wordpress", "--for=hashtags", "--for=youtube", "--unique",
+                           "--max-tags=10"]:
+                option_s = best(command + [option], 3)
+                print(f"{name}, {option}: {option_s * 1000:.0f} ms against plain "
+                      f"{plain_s * 1000:.0f} ms: {option_s / plain_s:.1f}x "
+                      f"(goal <= {DESTINATION_GOAL:.0f}x)")
 
 
 main()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/utf8.h"
 #include "core/wordpress_letters.h"
@@ -237,14 +238,56 @@ std::string Encoded(char32_t point) {
   return encoded;
 }
 
+// Each point's encoded form and what it becomes, in WordPress's order
+// around the entities; encoded once, not for every slug.
+struct EncodedReplacement {
+  std::string encoded;
+  const char* with;
+};
+std::vector<EncodedReplacement> EncodedReplacements(bool afterEntities) {
+  std::vector<EncodedReplacement> replacements;
+  if (!afterEntities) {
+    for (char32_t point : kDashPoints) replacements.push_back({Encoded(point), "-"});
+    return replacements;
+  }
+  for (char32_t point : kRemovedPoints) replacements.push_back({Encoded(point), ""});
+  for (char32_t point : kWideSpacePoints) replacements.push_back({Encoded(point), "-"});
+  replacements.push_back({Encoded(kTimesPoint), "x"});
+  return replacements;
+}
+
+// Replaces each encoded point of the list in one pass. The slug encodes
+// whole characters, so taking one out cannot join two others into a third.
+void ReplaceEncoded(std::string& slug, const std::vector<EncodedReplacement>& replacements) {
+  if (slug.find('%') == std::string::npos) return;
+  std::string out;
+  out.reserve(slug.size());
+  for (std::size_t i = 0; i < slug.size();) {
+    // Every point of the lists begins with a lead byte Cx or Ex; Persian
+    // letters (D8 to DB) pass at once.
+    if (slug[i] == '%' && i + 1 < slug.size() && (slug[i + 1] == 'c' || slug[i + 1] == 'e')) {
+      const auto hit = std::find_if(replacements.begin(), replacements.end(), [&](const auto& each) {
+        return slug.compare(i, each.encoded.size(), each.encoded) == 0;
+      });
+      if (hit != replacements.end()) {
+        out += hit->with;
+        i += hit->encoded.size();
+        continue;
+      }
+    }
+    out += slug[i++];
+  }
+  slug = std::move(out);
+}
+
 void SaveContext(std::string& slug) {
-  for (char32_t point : kDashPoints) ReplaceAll(slug, Encoded(point), "-");
+  static const std::vector<EncodedReplacement> before = EncodedReplacements(false);
+  static const std::vector<EncodedReplacement> after = EncodedReplacements(true);
+  ReplaceEncoded(slug, before);
   for (const char* entity : {"&nbsp;", "&#160;", "&ndash;", "&#8211;", "&mdash;", "&#8212;", "/"}) {
     ReplaceAll(slug, entity, "-");
   }
-  for (char32_t point : kRemovedPoints) ReplaceAll(slug, Encoded(point), "");
-  for (char32_t point : kWideSpacePoints) ReplaceAll(slug, Encoded(point), "-");
-  ReplaceAll(slug, Encoded(kTimesPoint), "x");
+  ReplaceEncoded(slug, after);
 }
 
 // Entities ("&" to the next ";" on the line) go, then everything but
