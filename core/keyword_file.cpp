@@ -547,6 +547,16 @@ KeywordFileRead ReadKeywordFile(std::string_view bytes) {
     return read;
   }
   reader.Build();
+  // A list is kept as Lumora writes it (UTF-8), which can be larger than the
+  // file read (Windows-1256 or UTF-16 grows): the limit holds for that too,
+  // so that a list that reads can be saved and read again.
+  if (const std::size_t written = KeywordFileText(reader.list->catalogue()).size();
+      written > kLongestKeywordFile) {
+    read.problem.message = "written as UTF-8 the list takes " + std::to_string(written) +
+                           " bytes, more than " + std::to_string(kLongestKeywordFile >> 20) +
+                           " MB: too large to be a keyword list";
+    return read;
+  }
   read.list = std::move(reader.list);
   return read;
 }

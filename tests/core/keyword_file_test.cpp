@@ -160,6 +160,14 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
       {header + "بازی,a," + std::string(300, ',') + "\n", 2, kMostColumns + 1,
        "more than 256 columns"},
       {std::string(kLongestKeywordFile + 1, 'a'), 0, 0, "too large"},
+      // Windows-1256 within the limit, twice as large written as UTF-8.
+      {[] {
+         std::string file = "category,keyword\n";
+         const std::string row = "\xC8\xC7\xD2\xED," + std::string(200, '\xCF') + "\n";
+         while (file.size() < kLongestKeywordFile - 4096) file += row;
+         return file;
+       }(),
+       0, 0, "written as UTF-8 the list takes"},
       {"\xEF\xBB\xBF"
        "category,keyword\n\xC8\xC7,a\n",
        0, 0, "malformed UTF-8 on line 2"},
