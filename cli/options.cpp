@@ -179,7 +179,6 @@ bool HoldsLineBreak(std::u16string_view text) {
 
 namespace {
 
-
 std::u16string Decode(std::string_view bytes, std::string_view where) {
   std::optional<std::u16string> text = DecodeUtf8(bytes);
   if (!text)
@@ -208,8 +207,8 @@ void AddCategories(Options& options, std::string_view list) {
 void ChooseCatalogue(Options& options, Output& err) {
   if (!options.keywordsFile.empty()) {
     const std::string shownName = "'" + Shown(options.keywordsFile) + "'";
-    KeywordFileRead read = ReadKeywordFile(
-        ReadFileStart(options.keywordsFile, shownName, kLongestKeywordFile));
+    KeywordFileRead read =
+        ReadKeywordFile(ReadFileStart(options.keywordsFile, shownName, kLongestKeywordFile));
     if (!read.list) throw UsageError{shownName + ": " + ProblemText(read.problem)};
     if (read.list->encoding() == KeywordFileEncoding::Windows1256) {
       err.Write("lumora-tags: " + shownName + " read as Windows-1256\n");

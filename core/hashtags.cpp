@@ -271,9 +271,9 @@ class HashtagsProfile final : public Profile {
   }
 
   std::vector<Keyword> keywords_;
-  HashtagPart title_;                // of the last title
-  std::vector<std::u16string> cut_;  // its hashtags cut short
-  std::size_t placedCount_ = 0;      // keywords that place the title
+  HashtagPart title_;                           // of the last title
+  std::vector<std::u16string> cut_;             // its hashtags cut short
+  std::size_t placedCount_ = 0;                 // keywords that place the title
   std::vector<std::u16string> placedHashtags_;  // theirs, for the last title
 };
 
@@ -308,8 +308,8 @@ class YouTubeProfile final : public Profile {
       for (std::size_t i = 0; i < keywords_.size(); ++i) {
         if (placed_[i]) {
           const PlacedKeyword& placed = *placed_[i];
-          placedNames_.push_back(WithoutRefused(
-              std::u16string(placed.before).append(title).append(placed.after)));
+          placedNames_.push_back(
+              WithoutRefused(std::u16string(placed.before).append(title).append(placed.after)));
           names.push_back(LatinFolded(placedNames_.back()));
         } else {
           std::u16string name(keywords_[i]);
@@ -334,8 +334,8 @@ class YouTubeProfile final : public Profile {
         continue;
       }
       const bool both = !keyword.empty() && !tagTitle.empty();
-      const bool space = both || (!tagTitle.empty() && titleSpace) ||
-                         keyword.find(u' ') != std::u16string::npos;
+      const bool space =
+          both || (!tagTitle.empty() && titleSpace) || keyword.find(u' ') != std::u16string::npos;
       const std::size_t added =
           keyword.size() + (both ? 1 : 0) + tagTitle.size() + (space ? 2 : 0) + (first ? 0 : 1);
       if (length + added > kYouTubeBudget) {
@@ -374,7 +374,7 @@ class YouTubeProfile final : public Profile {
   std::vector<char> repeats_;
   std::vector<std::optional<PlacedKeyword>> placed_;  // where a keyword places the title
   std::size_t placedCount_ = 0;
-  std::u16string title_;                    // the last title, so
+  std::u16string title_;                     // the last title, so
   std::vector<std::u16string> placedNames_;  // placed keywords' names for it
 };
 

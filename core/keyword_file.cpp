@@ -32,8 +32,8 @@ bool IsLineEnd(char16_t unit) { return unit == u'\n' || unit == u'\r'; }
 // shows as text and the reader takes off again.
 bool LooksLikeFormula(std::u16string_view cell) {
   const std::size_t start = cell.find_first_not_of(u'\'');
-  return start != std::u16string_view::npos && std::u16string_view(u"=+-@").find(cell[start]) !=
-                                                   std::u16string_view::npos;
+  return start != std::u16string_view::npos &&
+         std::u16string_view(u"=+-@").find(cell[start]) != std::u16string_view::npos;
 }
 
 // Control characters and line breaks, which a keyword or a name cannot hold;
@@ -374,7 +374,8 @@ struct KeywordFileReader {
   bool CheckKeyword(std::u16string_view keyword, std::size_t column) {
     for (const char16_t unit : keyword) {
       if (IsControl(unit))
-        return Fail(column, "a keyword holds a line break, a control character or a direction control");
+        return Fail(column,
+                    "a keyword holds a line break, a control character or a direction control");
     }
     const std::size_t first = keyword.find(kTitlePlaceholder);
     const std::size_t end =
@@ -398,7 +399,9 @@ struct KeywordFileReader {
     if (name.empty()) return Fail(column, "an empty category");
     for (const char16_t unit : name) {
       if (IsControl(unit)) {
-        return Fail(column, "a category name holds a line break, a control character or a direction control");
+        return Fail(
+            column,
+            "a category name holds a line break, a control character or a direction control");
       }
     }
     std::size_t characters = 0;
@@ -564,7 +567,12 @@ KeywordFileRead ReadKeywordFile(std::string_view bytes) {
 namespace {
 
 void AppendCell(std::string& out, std::u16string_view cell) {
-  if (LooksLikeFormula(cell)) out += '\'';
+  // The "'" is the cell's own first character, inside any quotes.
+  std::u16string guarded;
+  if (LooksLikeFormula(cell)) {
+    guarded.assign(u"'").append(cell);
+    cell = guarded;
+  }
   // Quoted where a separator, a quote or a line end would break the row,
   // and where spaces at either end might be trimmed by a spreadsheet.
   const bool quote = cell.find_first_of(u",;\t\"\r\n") != std::u16string_view::npos ||

@@ -266,9 +266,10 @@ void ReplaceEncoded(std::string& slug, const std::vector<EncodedReplacement>& re
     // Every point of the lists begins with a lead byte Cx or Ex; Persian
     // letters (D8 to DB) pass at once.
     if (slug[i] == '%' && i + 1 < slug.size() && (slug[i + 1] == 'c' || slug[i + 1] == 'e')) {
-      const auto hit = std::find_if(replacements.begin(), replacements.end(), [&](const auto& each) {
-        return slug.compare(i, each.encoded.size(), each.encoded) == 0;
-      });
+      const auto hit =
+          std::find_if(replacements.begin(), replacements.end(), [&](const auto& each) {
+            return slug.compare(i, each.encoded.size(), each.encoded) == 0;
+          });
       if (hit != replacements.end()) {
         out += hit->with;
         i += hit->encoded.size();

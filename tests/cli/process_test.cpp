@@ -320,16 +320,16 @@ TEST(ToolProcess, KeywordListsAtTheLimitsTakeLinearTimeAndMemory) {
   };
   const std::string placed = file(
       "placed.csv", [](int i) { return "sport,{title} k" + std::to_string(i) + "\n"; }, 100'000);
-  const std::string plain =
-      file("plain.csv", [](int i) { return "sport,k" + std::to_string(i) + "\n"; }, 100'000);
-  const std::string alike =
-      file("alike.csv", [](int i) { return i % 2 ? "sport,a b\n" : "sport,a\n"; }, 40'000);
+  const std::string plain = file(
+      "plain.csv", [](int i) { return "sport,k" + std::to_string(i) + "\n"; }, 100'000);
+  const std::string alike = file(
+      "alike.csv", [](int i) { return i % 2 ? "sport,a b\n" : "sport,a\n"; }, 40'000);
   Streams limits;
   limits.memoryLimit = rlim_t{1} << 30;
   limits.cpuSeconds = 20;
   for (const std::string& list : {placed, plain, alike}) {
-    for (const char* option : {"--for=plain", "--for=wordpress", "--for=hashtags",
-                               "--for=youtube", "--unique", "--max-tags=10"}) {
+    for (const char* option : {"--for=plain", "--for=wordpress", "--for=hashtags", "--for=youtube",
+                               "--unique", "--max-tags=10"}) {
       const Ended run = RunWith({"--keywords=" + list, "--all", "-t", "x", option}, limits);
       EXPECT_EQ(run.signal, 0) << list << " " << option;
       EXPECT_EQ(run.status, 0) << list << " " << option << run.err.substr(0, 200);

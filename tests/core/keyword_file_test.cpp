@@ -137,9 +137,13 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
       {header + "بازی,\"دانلود\nبازی\",\n", 2, 2, "line break"},
       {header + "بازی,دانلود\tبازی,\n", 2, 2, "control character"},
       // Bidi overrides and isolates would disguise a tag or a name.
-      {header + "بازی,دانلود \xE2\x80\xAE" "exe.gnp,\n", 2, 2, "direction control"},
+      {header + "بازی,دانلود \xE2\x80\xAE"
+                "exe.gnp,\n",
+       2, 2, "direction control"},
       {header + "\xE2\x81\xA6بازی\xE2\x81\xA9,دانلود,\n", 2, 1, "direction control"},
-      {header + "بازی,\xE2\x80\xAA" "a,\n", 2, 2, "direction control"},
+      {header + "بازی,\xE2\x80\xAA"
+                "a,\n",
+       2, 2, "direction control"},
       {header + "بازی,دانلود {titel},\n", 2, 2, "unknown placeholder"},
       {header + "بازی,دانلود %title%,\n", 2, 2, "unknown placeholder"},
       {header + "بازی,دانلود {{title}},\n", 2, 2, "unknown placeholder"},
@@ -172,7 +176,9 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
        "category,keyword\n\xC8\xC7,a\n",
        0, 0, "malformed UTF-8 on line 2"},
       // Persian UTF-8 with one stray byte, unmarked: damaged, not Windows-1256.
-      {header + "بازی,دانلود بازی,\nفیلم,\xD8" "x,\n", 0, 0, "malformed UTF-8 on line 3"},
+      {header + "بازی,دانلود بازی,\nفیلم,\xD8"
+                "x,\n",
+       0, 0, "malformed UTF-8 on line 3"},
       {"\xFF\xFE"
        "c\x00\x00"s,
        0, 0, "odd number"},
@@ -291,19 +297,20 @@ TEST(KeywordFile, CellsThatLookLikeFormulasAreWrittenAsText) {
       "=SUM(A1),-x\n"
       "=SUM(A1),@cmd\n"
       "=SUM(A1),''=kept\n"
-      "=SUM(A1),a=b\n";
+      "=SUM(A1),a=b\n"
+      "=SUM(A1),\"=x, \"\"y\"\"\"\n";
   const KeywordFileRead read = ReadKeywordFile(file);
   ASSERT_TRUE(read.list) << ProblemText(read.problem);
   const std::string written = KeywordFileText(read.list->catalogue());
-  for (const char* cell : {"'----فروشگاه----,", "'=SUM(A1),'+1", "'=SUM(A1),'-x",
-                           "'=SUM(A1),'@cmd", "'=SUM(A1),''=kept", "'=SUM(A1),a=b"}) {
+  for (const char* cell : {"'----فروشگاه----,", "'=SUM(A1),'+1", "'=SUM(A1),'-x", "'=SUM(A1),'@cmd",
+                           "'=SUM(A1),''=kept", "'=SUM(A1),a=b"}) {
     EXPECT_NE(written.find(cell), std::string::npos) << cell << "\n" << written;
   }
   // Read back: the same list as the file, whose "''=kept" lost one "'".
   const KeywordFileRead again = ReadKeywordFile(written);
   ASSERT_TRUE(again.list) << ProblemText(again.problem);
   EXPECT_EQ(Shown(again.list->catalogue()), Shown(read.list->catalogue()));
-  EXPECT_EQ(Shown(read.list->catalogue()), "----فروشگاه----|;=SUM(A1)||+1|-x|@cmd|'=kept|a=b;");
+  EXPECT_EQ(Shown(read.list->catalogue()), "----فروشگاه----|;=SUM(A1)||+1|-x|@cmd|'=kept|a=b|=x, \"y\";");
 }
 
 TEST(KeywordFile, BuiltInWrittenAndReadBackGivesTheSameTags) {
