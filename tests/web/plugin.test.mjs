@@ -355,20 +355,25 @@ test("the bulk action reads titles as their authors see them, and keeps a tag pu
 // same tag to WordPress (one slug), put on, and no second one made.
 test("the panel puts on the tag the site has under an accent variant and makes none", async () => {
   php("update_option('lumora_tags_keywords', \"category,keyword\\nsport,Café\\n\");");
-  php("wp_insert_term('Cafe Lumora', 'post_tag');");
-  const terms = () => Number(php("echo wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]);"));
-  const before = terms();
-  const post = newPost("Lumora");
-  const { page, errors } = await openEditor(post);
-  await page.click("#lumora-category-0");
-  await page.click("#lumora-add");
-  await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
-  await save(page);
-  assert.deepEqual(tagsOf(post), ["cafe lumora"]);
-  assert.equal(terms(), before);
-  assert.deepEqual(errors, []);
-  await page.close();
-  php("delete_option('lumora_tags_keywords');");
+  try {
+    php("wp_insert_term('Cafe Lumora', 'post_tag');");
+    const terms = () =>
+      Number(php("echo wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]);"));
+    const before = terms();
+    const post = newPost("Lumora");
+    const { page, errors } = await openEditor(post);
+    await page.click("#lumora-category-0");
+    await page.click("#lumora-add");
+    await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+    await save(page);
+    assert.deepEqual(tagsOf(post), ["cafe lumora"]);
+    assert.equal(terms(), before);
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    // The tests after this one use the built-in list.
+    php("delete_option('lumora_tags_keywords');");
+  }
 });
 
 test("at most N tags a post and only the site's own tags, set on the settings page, hold in an author's panel", async () => {
