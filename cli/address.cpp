@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "cli/utf8.h"
+#include "core/utf8.h"
 
 namespace lumora::cli {
 namespace {

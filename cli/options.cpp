@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "cli/utf8.h"
 #include "core/texts.h"
+#include "core/utf8.h"
 
 namespace lumora::cli {
 

@@ -5,7 +5,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/site_client.h"
-#include "cli/utf8.h"
+#include "core/utf8.h"
 
 namespace lumora::cli {
 namespace {
@@ -40,9 +40,9 @@ bool Fatal(TaggingEnd end) {
          end == TaggingEnd::Stopped;
 }
 
-// Says a failure that ends the run, with what to do about it.
-void SayFatal(Output& err, const SiteClient& client, TaggingEnd end, const std::string& message,
-              std::string_view what = {}) {
+// Says a failure; a refused user is told what to do.
+void SayFailure(Output& err, const SiteClient& client, TaggingEnd end, const std::string& message,
+                std::string_view what = {}) {
   if (end == TaggingEnd::UserRefused) {
     Say(err, {what, message, "; ", client.RefusedAdvice()});
   } else {
@@ -59,20 +59,21 @@ TaggingEnd TagPost(SiteClient& client, WordPressTagging& tagging, long long post
   client.Carry(tagger, options.stopped);
   const TaggingOutcome& outcome = tagger.Outcome();
   for (const std::string& note : outcome.notes) Say(err, {what, note});
-  std::string names;
-  for (const std::u16string& name : outcome.names) names += EncodeUtf8(name) + ",";
   switch (outcome.end) {
     case TaggingEnd::Done:
       out.Write(what + outcome.message + "\n");
       break;
-    case TaggingEnd::DryRun:
+    case TaggingEnd::DryRun: {
+      std::string names;
+      for (const std::u16string& name : outcome.names) names += EncodeUtf8(name) + ",";
       out.Write("post " + std::to_string(post) +
                 (options.policy.replace ? " (replacing its tags): " : ": ") + names + "\n");
       break;
+    }
     case TaggingEnd::Stopped:
       break;
     default:
-      SayFatal(err, client, outcome.end, outcome.message, what);
+      SayFailure(err, client, outcome.end, outcome.message, what);
   }
   return outcome.end;
 }
@@ -98,7 +99,7 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
     client.Carry(lister, options.stopped);
     for (const std::string& note : lister.notes()) Say(err, {note});
     if (lister.end() != TaggingEnd::Done) {
-      SayFatal(err, client, lister.end(), lister.message());
+      SayFailure(err, client, lister.end(), lister.message());
       return StatusOf(lister.end());
     }
     posts = lister.posts();

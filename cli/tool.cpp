@@ -10,11 +10,11 @@
 #include "cli/http.h"
 #include "cli/options.h"
 #include "cli/publish.h"
-#include "cli/utf8.h"
 #include "core/catalogue.h"
 #include "core/keyword_file.h"
 #include "core/pipeline.h"
 #include "core/tag_list.h"
+#include "core/utf8.h"
 #include "core/version.h"
 
 namespace lumora::cli {

@@ -34,7 +34,11 @@ char16_t LatinFolded(char16_t unit) {
   return upper ? static_cast<char16_t>(unit + 0x20) : unit;
 }
 
-std::u16string LatinFolded(std::u16string_view text);
+std::u16string LatinFolded(std::u16string_view text) {
+  std::u16string folded(text);
+  for (char16_t& unit : folded) unit = LatinFolded(unit);
+  return folded;
+}
 
 // For each text, whether an earlier one is the same but for Latin letter
 // case. Tags share their title, so two tags are the same exactly when their
@@ -45,12 +49,6 @@ std::vector<char> Repeats(const std::vector<std::u16string>& texts) {
   for (const std::u16string& text : texts) folded.push_back(LatinFolded(text));
   return EarlierRepeats(folded.size(),
                         [&](std::size_t i) { return std::u16string_view(folded[i]); });
-}
-
-std::u16string LatinFolded(std::u16string_view text) {
-  std::u16string folded(text);
-  for (char16_t& unit : folded) unit = LatinFolded(unit);
-  return folded;
 }
 
 std::u16string Whole(const NamedTag& tag) {
@@ -68,8 +66,8 @@ std::vector<char> NamedRepeats(const std::vector<std::u16string>& names) {
 }
 
 // Leaves out each tag from `first` on that is an earlier one again, Latin
-// letter case aside; for tags whose keywords place the title, which can meet
-// any other tag.
+// letter case aside; for tags whose keywords place the title, or that were
+// cut short, which can meet any other tag.
 void LeaveOutEveryRepeat(TagResult& result, std::size_t first) {
   std::vector<std::u16string> names;
   for (std::size_t i = first; i < result.tags.size(); ++i) {

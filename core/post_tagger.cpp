@@ -157,30 +157,6 @@ std::string_view EndName(TaggingEnd end) {
   return kNames[static_cast<std::size_t>(end)];
 }
 
-std::string Shown(std::string_view bytes) {
-  std::string shown;
-  for (std::size_t i = 0; i < bytes.size();) {
-    char32_t point = 0;
-    const std::size_t length = Utf8Sequence(bytes, i, point);
-    if (length == 0 || point < 0x20 || point == 0x7F) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      shown.append({'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]});
-      ++i;
-    } else if ((point >= 0x80 && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
-               (point >= 0x2066 && point <= 0x2069)) {
-      // C1 controls, and the embeddings, overrides and isolates that would
-      // turn the rest of the line around.
-      shown.append({'\\', 'u', kHexDigits[point >> 12], kHexDigits[(point >> 8) & 0xF],
-                    kHexDigits[(point >> 4) & 0xF], kHexDigits[point & 0xF]});
-      i += length;
-    } else {
-      shown.append(bytes.substr(i, length));
-      i += length;
-    }
-  }
-  return shown;
-}
-
 std::string SiteSaid(long status, std::string_view body) {
   std::string said = "HTTP " + std::to_string(status);
   const Answer answer(body);
@@ -261,15 +237,16 @@ struct PostTagger::State {
   bool stopAsked = false;
 
   // Lumora's tags: names, slugs and the ids found or made (0: none yet).
+  // The profile leaves out a tag whose slug an earlier one has, so each
+  // slug names one tag.
   std::vector<std::u16string> names;
   std::vector<std::string> slugs;
   std::vector<long long> ids;
-  std::map<std::string, std::size_t> bySlug;  // the first name of each slug
+  std::map<std::string, std::size_t> bySlug;  // each name by its slug
   std::vector<std::u16string> siteNames;      // as the site spells each found one
-  std::size_t lastLookupPage = 1;
-  std::vector<std::size_t> missing;  // not on the site, in the order made
-  std::size_t perRequest = 1;        // names in one making request
-  bool making = false;               // a tag may have been made
+  std::vector<std::size_t> missing;           // not on the site, in the order made
+  std::size_t perRequest = 1;                 // names in one making request
+  bool making = false;                        // a tag may have been made
 
   State(WordPressTagging& t, long long p, std::optional<std::u16string> given)
       : tagging(t),
@@ -444,14 +421,11 @@ struct PostTagger::State {
         Wrong("looking tags up", expected);
         return false;
       }
-      const std::string name = StringOf(Member(&tag, "name"));
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        if (slugs[i] != entry->first) continue;
-        ids[i] = *id;
-        if (const std::optional<std::u16string> spelled = DecodeUtf8(WithoutEntities(name));
-            spelled && !spelled->empty()) {
-          siteNames[i] = *spelled;
-        }
+      ids[entry->second] = *id;
+      if (const std::optional<std::u16string> spelled =
+              DecodeUtf8(WithoutEntities(StringOf(Member(&tag, "name"))));
+          spelled && !spelled->empty()) {
+        siteNames[entry->second] = *spelled;
       }
     }
     count = found.Root().Size();
@@ -465,11 +439,11 @@ struct PostTagger::State {
       if (answer.sent && !OnLookupPage(answer, count)) return;
     }
     if (firstPage) {
-      lastLookupPage = LastPage(bySlug.size(), answers[0]);
+      const std::size_t lastPage = LastPage(bySlug.size(), answers[0]);
       // A short page is the last.
-      if (count == kItemsPerPage && lastLookupPage > 1) {
+      if (count == kItemsPerPage && lastPage > 1) {
         requests.clear();
-        for (std::size_t page = 2; page <= lastLookupPage; ++page) AskLookupPage(page);
+        for (std::size_t page = 2; page <= lastPage; ++page) AskLookupPage(page);
         return;
       }
     }
@@ -481,7 +455,7 @@ struct PostTagger::State {
     requests.clear();
     missing.clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
-      if (ids[i] == 0 && !slugs[i].empty() && bySlug[slugs[i]] == i) missing.push_back(i);
+      if (ids[i] == 0 && !slugs[i].empty()) missing.push_back(i);
     }
     const bool make = !policy().existingOnly && !policy().dryRun;
     if (!make || missing.empty() || stopAsked) {
@@ -547,9 +521,7 @@ struct PostTagger::State {
              "whole-number ids)";
     }
     if (madeNow) outcome.madeOnNoPost.push_back(name);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (slugs[i] == slugs[missing[k]]) ids[i] = *value;
-    }
+    ids[missing[k]] = *value;
     return std::nullopt;
   }
 

@@ -194,15 +194,8 @@ class PostLister {
 };
 
 // What the site said, for a message: "HTTP 403 code: its message", its
-// text escaped as Shown escapes it.
+// text escaped as Shown (utf8.h) escapes it.
 std::string SiteSaid(long status, std::string_view body);
-
-// Bytes as a message may quote them on a terminal or a page: well-formed
-// UTF-8 as it is, but control characters (C0 and DEL as \xNN, C1 as
-// \u0080, the bidirectional embeddings, overrides and isolates as \u202E)
-// and bytes that are not UTF-8 (\xNN) escaped, so nothing a site sends can
-// move the cursor, clear the screen, reverse the line or break its UTF-8.
-std::string Shown(std::string_view bytes);
 
 // A title as its author sees it: WordPress keeps "&", "<", ">" and quotes
 // in a raw title as entities when a user who may not post HTML saved it.

@@ -34,6 +34,14 @@ void AppendJsonString(std::string& bytes, std::u16string_view text);
 
 std::string EncodeUtf8(std::u16string_view text);
 
+// Bytes as a message may quote them on a terminal or a page: well-formed
+// UTF-8 as it is, but control characters (C0 and DEL as \xNN, C1 as
+// \u0080, the bidirectional embeddings, overrides and isolates as \u202E)
+// and bytes that are not UTF-8 (\xNN) escaped, so nothing typed or sent by
+// a site can move the cursor, clear the screen, reverse the line or break
+// its UTF-8.
+std::string Shown(std::string_view bytes);
+
 // Calls visit(point) for each code point; lone surrogates are skipped.
 template <typename Visit>
 void ForEachPoint(std::u16string_view text, Visit&& visit) {

@@ -61,6 +61,8 @@ function lumoraCore() {
   core.addedText = (added, shortened, leftOut) =>
     core.text(core.instance.exports.addedText(added, shortened, leftOut),
               core.instance.exports.sentenceLength());
+  // Where the focus goes after a failed check, by the core's number.
+  const focusNames = ["title", "separator", "list"];
   // One press of Add: the request written into the module, the pipeline
   // run, and its result read back as data. A destination that writes its
   // own separator needs none.
@@ -76,7 +78,7 @@ function lumoraCore() {
         failed: {
           message: core.text(exports.messageText(), exports.messageLength()),
           exclamation: exports.messageExclamation() !== 0,
-          focus: ["title", "separator", "list"][exports.focus()],
+          focus: focusNames[exports.focus()],
         },
       };
     }
@@ -169,7 +171,10 @@ function lumoraCore() {
     exports.taggerStart();
     let stopAsked = false;
     for (let state = fromModule(); ; state = fromModule()) {
-      if (state.outcome) return state.outcome;
+      if (state.outcome) {
+        if (state.outcome.check) state.outcome.check.focus = focusNames[state.outcome.check.focus];
+        return state.outcome;
+      }
       if (!stopAsked && stopped()) {
         // Once tags are being made, the tagger finishes the post.
         stopAsked = true;

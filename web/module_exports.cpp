@@ -107,6 +107,14 @@ void AppendNumbers(std::string& json, const std::vector<Number>& numbers) {
   json += ']';
 }
 
+// `"name":` after the members before it (`first`: none).
+void Key(std::string& json, const char* name, bool first = false) {
+  if (!first) json += ',';
+  json += '"';
+  json += name;
+  json += "\":";
+}
+
 // The tagger's requests, or (once it ended) its outcome, as JSON.
 void WriteTaggerState() {
   std::string& json = moduleJson;
@@ -115,46 +123,51 @@ void WriteTaggerState() {
   for (const lumora::SiteRequest& request : tagger->Requests()) {
     if (!first) json += ',';
     first = false;
-    json += "{\"step\":";
+    json += '{';
+    Key(json, "step", true);
     AppendString(json, lumora::StepName(request.step));
-    json += ",\"method\":";
+    Key(json, "method");
     AppendString(json, request.method);
     // A path under the REST root, as the editor's apiFetch takes it.
-    json += ",\"path\":";
+    Key(json, "path");
     AppendString(json, "/" + request.route + (request.query.empty() ? "" : "?") + request.query);
-    json += ",\"body\":";
+    Key(json, "body");
     AppendString(json, request.body);
-    json += ",\"fine\":";
+    Key(json, "fine");
     AppendNumbers(json, request.fine);
-    json += ",\"tags\":";
+    Key(json, "tags");
     AppendNumbers(json, request.tags);
-    json += ",\"names\":";
+    Key(json, "names");
     AppendNames(json, request.names);
     json += '}';
   }
-  json += "],\"outcome\":";
+  json += ']';
+  Key(json, "outcome");
   if (!tagger->Ended()) {
     json += "null}";
     return;
   }
   const lumora::TaggingOutcome& outcome = tagger->Outcome();
-  json += "{\"end\":";
+  json += '{';
+  Key(json, "end", true);
   AppendString(json, lumora::EndName(outcome.end));
-  json += ",\"message\":";
+  Key(json, "message");
   AppendString(json, outcome.message);
-  json += ",\"notes\":[";
+  Key(json, "notes");
+  json += '[';
   for (std::size_t i = 0; i < outcome.notes.size(); ++i) {
     if (i > 0) json += ',';
     AppendString(json, outcome.notes[i]);
   }
-  json += "],\"check\":";
+  json += ']';
+  Key(json, "check");
   if (outcome.check) {
-    json += "{\"message\":";
+    // Its focus as focus() gives it.
+    json += '{';
+    Key(json, "message", true);
     lumora::AppendJsonString(json, outcome.check->message);
-    json += ",\"focus\":";
-    AppendString(json, outcome.check->focus == lumora::Focus::Title       ? "title"
-                       : outcome.check->focus == lumora::Focus::Separator ? "separator"
-                                                                          : "list");
+    Key(json, "focus");
+    json += std::to_string(static_cast<int>(outcome.check->focus));
     json += '}';
   } else {
     json += "null";
@@ -163,16 +176,15 @@ void WriteTaggerState() {
        {std::pair{"tags", outcome.tags}, std::pair{"added", outcome.added},
         std::pair{"takenOff", outcome.takenOff}, std::pair{"notOnSite", outcome.notOnSite},
         std::pair{"shortened", outcome.shortened}, std::pair{"leftOut", outcome.leftOut}}) {
-    json += ",\"";
-    json += name;
-    json += "\":" + std::to_string(value);
+    Key(json, name);
+    json += std::to_string(value);
   }
-  json += ",\"names\":";
-  AppendNames(json, outcome.names);
-  json += ",\"madeOnNoPost\":";
-  AppendNames(json, outcome.madeOnNoPost);
-  json += ",\"maybeMade\":";
-  AppendNames(json, outcome.maybeMade);
+  for (const auto& [name, list] :
+       {std::pair{"names", &outcome.names}, std::pair{"madeOnNoPost", &outcome.madeOnNoPost},
+        std::pair{"maybeMade", &outcome.maybeMade}}) {
+    Key(json, name);
+    AppendNames(json, *list);
+  }
   json += "}}";
 }
 

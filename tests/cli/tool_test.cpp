@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "../core/fake_front_end.h"
-#include "cli/utf8.h"
 #include "core/add_command.h"
 #include "core/catalogue.h"
 #include "core/pipeline.h"
 #include "core/texts.h"
+#include "core/utf8.h"
 #include "core/version.h"
 #include "core/wordpress.h"
 
@@ -267,20 +267,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--max-tags=ten", "-t", "t", "-c", "1"},
                 "",
                 "--max-tags takes a whole number"},
-        Refused{"PostsListedAndChosen",
-                {"--wordpress=https://example.com", "--user=u", "--post=3", "--post=untagged",
-                 "-a"},
-                "",
-                "--post takes ids, or untagged or all alone"},
+        Refused{
+            "PostsListedAndChosen",
+            {"--wordpress=https://example.com", "--user=u", "--post=3", "--post=untagged", "-a"},
+            "",
+            "--post takes ids, or untagged or all alone"},
         Refused{"PublishHashtags",
                 {"--wordpress=https://example.com", "--user=u", "--post=3", "-a", "--for=hashtags"},
                 "",
                 "leave out --for"},
-        Refused{"ExistingOnlyWithoutSite", {"-t", "t", "-c", "1", "--existing-only"}, "",
+        Refused{"ExistingOnlyWithoutSite",
+                {"-t", "t", "-c", "1", "--existing-only"},
+                "",
                 "--existing-only goes with --wordpress"},
         Refused{"CsvWithoutList", {"-t", "t", "-c", "1", "-f", "csv"}, "", "csv is for --list"},
         Refused{"ListAsJson", {"--list", "-f", "json"}, "", "--list writes text or csv"},
-        Refused{"MissingKeywordFile", {"-t", "t", "-a", "-k", "/nonexistent/k.csv"}, "",
+        Refused{"MissingKeywordFile",
+                {"-t", "t", "-a", "-k", "/nonexistent/k.csv"},
+                "",
                 "cannot read '/nonexistent/k.csv'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -331,12 +335,17 @@ TEST(Keywords, AFileReplacesTheBuiltInListInEveryMode) {
     std::string input, out;
   } kRuns[] = {
       {{k, "-c", "cooking", "-t", "کیک"}, "", "طرز تهیه کیک خانگی,دستور پخت کیک,\n"},
-      {{"-k", file, "-c", "1", "-t", "کیک", "-f", "lines"}, "", "طرز تهیه کیک خانگی\nدستور پخت کیک\n"},
-      {{k, "-c", "آشپزي,بازي", "-t", "کیک", "--for=hashtags"}, "",  // either yeh
+      {{"-k", file, "-c", "1", "-t", "کیک", "-f", "lines"},
+       "",
+       "طرز تهیه کیک خانگی\nدستور پخت کیک\n"},
+      {{k, "-c", "آشپزي,بازي", "-t", "کیک", "--for=hashtags"},
+       "",  // either yeh
        "#دانلود_بازی_کیک #طرز_تهیه_کیک_خانگی #دستور_پخت_کیک\n"},
-      {{k, "-a", "-t", "کیک", "--for=youtube", "--max-tags=2"}, "",
+      {{k, "-a", "-t", "کیک", "--for=youtube", "--max-tags=2"},
+       "",
        "دانلود بازی کیک,طرز تهیه کیک خانگی\n"},
-      {{k, "-b", "-c", "cooking", "-f", "json"}, "کیک\nنان\n",
+      {{k, "-b", "-c", "cooking", "-f", "json"},
+       "کیک\nنان\n",
        "[\"طرز تهیه کیک خانگی\",\"دستور پخت کیک\"]\n[\"طرز تهیه نان خانگی\",\"دستور پخت نان\"]\n"},
   };
   for (const auto& run : kRuns) {
@@ -370,7 +379,8 @@ TEST(Keywords, TheBuiltInListWrittenOutGivesTheSameTagsReadBack) {
   const std::string k = "--keywords=" + WrittenFile("builtin.csv", written.out);
   EXPECT_EQ(Tool({k, "--list", "--format=csv"}).out, written.out);
   EXPECT_EQ(Tool({k, "--list"}).out, Tool({"--list"}).out);
-  for (const char* destination : {"--for=plain", "--for=wordpress", "--for=hashtags", "--for=youtube"}) {
+  for (const char* destination :
+       {"--for=plain", "--for=wordpress", "--for=hashtags", "--for=youtube"}) {
     for (const char* format : {"-ftext", "-fjson"}) {
       const std::vector<std::string> args{"-a", "-t", "بازی  GTA, V", destination, format};
       std::vector<std::string> withFile = args;
