@@ -65,7 +65,7 @@ std::optional<Decoded> Decode(std::string_view bytes, KeywordFileProblem& proble
     const bool little = starts("\xFF\xFE");
     bytes.remove_prefix(2);
     if (bytes.size() % 2 != 0) {
-      problem.message = "UTF-16 with an odd number of bytes: the file is cut short";
+      problem.fault = KeywordFault::kOddUtf16;
       return std::nullopt;
     }
     decoded.encoding = KeywordFileEncoding::Utf16;
@@ -83,7 +83,7 @@ std::optional<Decoded> Decode(std::string_view bytes, KeywordFileProblem& proble
       if (pairs) {
         ++i;
       } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-        problem.message = "a broken UTF-16 character (half a surrogate pair)";
+        problem.fault = KeywordFault::kBrokenUtf16;
         return std::nullopt;
       }
     }
@@ -102,8 +102,8 @@ std::optional<Decoded> Decode(std::string_view bytes, KeywordFileProblem& proble
       if (length == 0) break;
       at += length;
     }
-    problem.message = "malformed UTF-8 on line " + std::to_string(LineAt(bytes, at)) +
-                      " of a file marked as UTF-8";
+    problem.fault = KeywordFault::kMalformedMarkedUtf8;
+    problem.number = LineAt(bytes, at);
     return std::nullopt;
   }
   // Unmarked and not UTF-8: UTF-8 with a damaged byte when its well-formed
@@ -120,8 +120,8 @@ std::optional<Decoded> Decode(std::string_view bytes, KeywordFileProblem& proble
     at += std::max<std::size_t>(length, 1);
   }
   if (characters > damaged) {
-    problem.message = "malformed UTF-8 on line " + std::to_string(LineAt(bytes, firstDamaged)) +
-                      " of a file that is otherwise UTF-8";
+    problem.fault = KeywordFault::kMalformedUtf8;
+    problem.number = LineAt(bytes, firstDamaged);
     return std::nullopt;
   }
   // Not UTF-8 and unmarked: what a spreadsheet's plain CSV is on a Persian
@@ -132,10 +132,8 @@ std::optional<Decoded> Decode(std::string_view bytes, KeywordFileProblem& proble
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
-      problem.message =
-          "neither UTF-8, UTF-16 with a byte order mark nor Windows-1256: a control byte on "
-          "line " +
-          std::to_string(LineAt(bytes, i));
+      problem.fault = KeywordFault::kControlByte;
+      problem.number = LineAt(bytes, i);
       return std::nullopt;
     }
     decoded.text[i] = byte < 0x80 ? byte : kWindows1256[byte - 0x80];
@@ -180,15 +178,6 @@ bool HoldsPercentWord(std::u16string_view text) {
   return false;
 }
 
-// A text in quotes, for a message. Built by appending: GCC 12 warns wrongly
-// of overlap in "'" + text.
-std::string Quoted(std::u16string_view text) {
-  std::string quoted(1, '\'');
-  AppendUtf8(quoted, text);
-  quoted += '\'';
-  return quoted;
-}
-
 bool IsPrintableAscii(std::u16string_view text) {
   for (const char16_t unit : text) {
     if (unit < 0x20 || unit > 0x7E) return false;
@@ -213,12 +202,58 @@ class NameTable {
 
 }  // namespace
 
+namespace {
+
+// The problem's place and its sentence, its numbers written by `number`.
+template <typename Number>
+std::u16string Worded(const KeywordFileProblem& problem, std::u16string_view wording,
+                      std::u16string_view rowWord, std::u16string_view columnWords, Number number) {
+  std::u16string text;
+  if (problem.row > 0) text.append(rowWord).append(number(problem.row));
+  if (problem.column > 0) text.append(columnWords).append(number(problem.column));
+  if (!text.empty()) text += u": ";
+  for (std::size_t i = 0; i < wording.size(); ++i) {
+    const char16_t next = i + 1 < wording.size() ? wording[i + 1] : u'\0';
+    if (wording[i] != u'%' || (next != u'n' && next != u'm' && next != u'1' && next != u'2')) {
+      text += wording[i];
+      continue;
+    }
+    ++i;
+    if (next == u'n') text.append(number(problem.number));
+    if (next == u'm') text.append(number(problem.second));
+    if (next == u'1') text.append(problem.text);
+    if (next == u'2') text.append(problem.other);
+  }
+  return text;
+}
+
+std::u16string AsciiNumber(std::size_t number) {
+  const std::string digits = std::to_string(number);
+  return {digits.begin(), digits.end()};
+}
+
+}  // namespace
+
 std::string ProblemText(const KeywordFileProblem& problem) {
-  std::string text;
-  if (problem.row > 0) text += "row " + std::to_string(problem.row);
-  if (problem.column > 0) text += ", column " + std::to_string(problem.column);
-  if (!text.empty()) text += ": ";
-  return text + problem.message;
+  return EncodeUtf8(Worded(problem, KeywordFaultWording(problem.fault).english, kRowWord,
+                           kColumnWords, AsciiNumber));
+}
+
+std::u16string PersianProblemText(const KeywordFileProblem& problem) {
+  return Worded(problem, KeywordFaultWording(problem.fault).persian, kPersianRowWord,
+                kPersianColumnWords, PersianNumber);
+}
+
+std::u16string_view EncodingName(KeywordFileEncoding encoding) {
+  switch (encoding) {
+    case KeywordFileEncoding::Utf16:
+      return u"UTF-16";
+    case KeywordFileEncoding::Windows1256:
+      return u"Windows-1256";
+    case KeywordFileEncoding::Utf8:
+      break;
+  }
+  return u"UTF-8";
 }
 
 struct KeywordFileReader {
@@ -249,8 +284,9 @@ struct KeywordFileReader {
     return std::u16string_view(text).substr(cell.offset, cell.length);
   }
 
-  bool Fail(std::size_t column, std::string message) {
-    problem = {row, column, std::move(message)};
+  bool Fail(std::size_t column, KeywordFault fault, std::size_t number = 0,
+            std::u16string_view text = {}, std::u16string_view other = {}) {
+    problem = {row, column, fault, number, 0, std::u16string(text), std::u16string(other)};
     return false;
   }
 
@@ -293,7 +329,7 @@ struct KeywordFileReader {
         const std::size_t start = ++at;
         bool doubled = false;
         for (;; ++at) {
-          if (at >= text.size()) return Fail(cells.size() + 1, "a quoted cell that never ends");
+          if (at >= text.size()) return Fail(cells.size() + 1, KeywordFault::kQuotedCellNeverEnds);
           if (text[at] == u'"') {
             if (at + 1 < text.size() && text[at + 1] == u'"') {
               doubled = true;
@@ -314,7 +350,7 @@ struct KeywordFileReader {
           cell.length = unquoted.size() - cell.offset;
         }
         if (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
-          return Fail(cells.size() + 1, "text after a quoted cell's closing quote");
+          return Fail(cells.size() + 1, KeywordFault::kTextAfterQuote);
         }
       } else {
         while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) ++at;
@@ -327,7 +363,7 @@ struct KeywordFileReader {
       }
       cells.push_back(cell);
       if (cells.size() > kMostColumns) {
-        return Fail(cells.size(), "more than " + std::to_string(kMostColumns) + " columns");
+        return Fail(cells.size(), KeywordFault::kTooManyColumns, kMostColumns);
       }
       if (at < text.size() && text[at] == separator) {
         ++at;
@@ -345,9 +381,14 @@ struct KeywordFileReader {
 
   bool ReadHeader(std::array<std::size_t, kColumns>& columns) {
     std::vector<Cell> cells;
-    if (!NextRecord(cells)) return problem.message.empty() ? Fail(0, "the file is empty") : false;
+    if (!NextRecord(cells)) return problem ? false : Fail(0, KeywordFault::kEmpty);
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     columns.fill(kNone);
+    const std::array<std::array<std::u16string_view, 2>, kColumns> shown{{
+        {u"category", kCategoryColumnText},
+        {u"keyword", kKeywordColumnText},
+        {u"english", kEnglishColumnText},
+    }};
     const std::array<std::array<std::u16string, 2>, kColumns> names{{
         {u"category", ColumnName(kCategoryColumnText)},
         {u"keyword", ColumnName(kKeywordColumnText)},
@@ -358,31 +399,27 @@ struct KeywordFileReader {
       for (std::size_t k = 0; k < kColumns; ++k) {
         if (name != names[k][0] && name != names[k][1]) continue;
         if (columns[k] != kNone) {
-          return Fail(c + 1, "a second " + EncodeUtf8(names[k][0]) + " column");
+          return Fail(c + 1, KeywordFault::kSecondColumn, 0, shown[k][0], shown[k][1]);
         }
         columns[k] = c;
       }
     }
     if (columns[kCategory] == kNone || columns[kKeyword] == kNone) {
-      return Fail(0,
-                  "no header row naming a category and a keyword column (category, keyword "
-                  "and optionally english, or their Persian names)");
+      return Fail(0, KeywordFault::kNoHeader);
     }
     return true;
   }
 
   bool CheckKeyword(std::u16string_view keyword, std::size_t column) {
     for (const char16_t unit : keyword) {
-      if (IsControl(unit))
-        return Fail(column,
-                    "a keyword holds a line break, a control character or a direction control");
+      if (IsControl(unit)) return Fail(column, KeywordFault::kControlInKeyword);
     }
     const std::size_t first = keyword.find(kTitlePlaceholder);
     const std::size_t end =
         first == std::u16string_view::npos ? 0 : first + kTitlePlaceholder.size();
     if (first != std::u16string_view::npos &&
         keyword.find(kTitlePlaceholder, end) != std::u16string_view::npos) {
-      return Fail(column, "{title} twice in one keyword");
+      return Fail(column, KeywordFault::kTitleTwice);
     }
     bool unknown = HoldsPercentWord(keyword);
     for (std::size_t i = keyword.find_first_of(u"{}"); i != std::u16string_view::npos && !unknown;
@@ -390,25 +427,22 @@ struct KeywordFileReader {
       unknown = first == std::u16string_view::npos || i < first || i >= end;
     }
     if (unknown) {
-      return Fail(column, "an unknown placeholder in " + Quoted(keyword) + ": only {title} is one");
+      return Fail(column, KeywordFault::kUnknownPlaceholder, 0, keyword);
     }
     return true;
   }
 
   bool CheckName(std::u16string_view name, std::size_t column) {
-    if (name.empty()) return Fail(column, "an empty category");
+    if (name.empty()) return Fail(column, KeywordFault::kEmptyCategory);
     for (const char16_t unit : name) {
       if (IsControl(unit)) {
-        return Fail(
-            column,
-            "a category name holds a line break, a control character or a direction control");
+        return Fail(column, KeywordFault::kControlInName);
       }
     }
     std::size_t characters = 0;
     for (const char16_t unit : name) characters += unit < 0xDC00 || unit > 0xDFFF;
     if (characters > kLongestCategoryName) {
-      return Fail(column, "a category name longer than " + std::to_string(kLongestCategoryName) +
-                              " characters");
+      return Fail(column, KeywordFault::kLongName, kLongestCategoryName);
     }
     return true;
   }
@@ -416,20 +450,19 @@ struct KeywordFileReader {
   bool CheckEnglish(Category& category, std::u16string_view english, std::size_t column) {
     if (english.empty()) return true;
     if (!IsPrintableAscii(english) || english.find(u',') != std::u16string_view::npos) {
-      return Fail(column,
-                  "an English name is Latin letters, digits, spaces and marks other than ','");
+      return Fail(column, KeywordFault::kEnglishLetters);
     }
     if (english.find_first_not_of(u"0123456789") == std::u16string_view::npos) {
-      return Fail(column, "an English name of digits alone would be read as an index");
+      return Fail(column, KeywordFault::kEnglishDigits);
     }
     std::u16string lower(english);
     for (char16_t& unit : lower) unit = AsciiLower(unit);
     if (!category.english.empty()) {
       if (category.lowerEnglish == lower) return true;
-      return Fail(column, "a second English name for the category");
+      return Fail(column, KeywordFault::kSecondEnglish);
     }
     if (byEnglish.Find(lower) != NameTable::kNone) {
-      return Fail(column, "two categories named " + Quoted(english));
+      return Fail(column, KeywordFault::kTwoCategoriesNamed, 0, english);
     }
     category.english = english;
     category.lowerEnglish = std::move(lower);
@@ -448,7 +481,7 @@ struct KeywordFileReader {
     }
     if (keyword.length == 0) return true;  // no tag, as an empty template item
     if (++keywordCount > kMostKeywords) {
-      return Fail(0, "more than " + std::to_string(kMostKeywords) + " keywords");
+      return Fail(0, KeywordFault::kTooManyKeywords, kMostKeywords);
     }
     category.keywords.push_back(keyword);
     return true;
@@ -462,11 +495,10 @@ struct KeywordFileReader {
                                      [](const Cell& cell) { return cell.length == 0; });
       if (blank) continue;  // a spreadsheet's empty row
       if (cells.size() <= columns[kKeyword]) {
-        return Fail(0, "no keyword cell (the header has " + std::to_string(columns[kKeyword] + 1) +
-                           " columns to it)");
+        return Fail(0, KeywordFault::kNoKeywordCell, columns[kKeyword] + 1);
       }
       if (cells.size() <= columns[kCategory] || cells[columns[kCategory]].length == 0) {
-        return Fail(columns[kCategory] + 1, "an empty category");
+        return Fail(columns[kCategory] + 1, KeywordFault::kEmptyCategory);
       }
       const Cell nameCell = cells[columns[kCategory]];
       const std::u16string_view name = View(nameCell);
@@ -480,7 +512,7 @@ struct KeywordFileReader {
       std::size_t found = byFoldedName.Find(folded);
       if (found == NameTable::kNone) {
         if (categories.size() == kMostKeywordCategories) {
-          return Fail(0, "more than " + std::to_string(kMostKeywordCategories) + " categories");
+          return Fail(0, KeywordFault::kTooManyCategories, kMostKeywordCategories);
         }
         Category& added = categories.emplace_back();
         added.name = nameCell;
@@ -488,18 +520,16 @@ struct KeywordFileReader {
         found = categories.size() - 1;
         byFoldedName.Add(added.folded, found);
       } else if (View(categories[found].name) != name) {
-        return Fail(columns[kCategory] + 1,
-                    Quoted(name) + " and " + Quoted(View(categories[found].name)) +
-                        " differ only in yeh, kaf or a zero-width non-joiner, and choosing a "
-                        "category by its name could not tell them apart");
+        return Fail(columns[kCategory] + 1, KeywordFault::kNamesAlike, 0, name,
+                    View(categories[found].name));
       }
       if (!nameCell.own) byName.Add(name, found);
       if (!AddRow(categories[found], cells, columns)) return false;
     }
-    if (!problem.message.empty()) return false;
+    if (problem) return false;
     if (categories.empty()) {
       row = 0;
-      return Fail(0, "no category: the file has its header row alone");
+      return Fail(0, KeywordFault::kHeaderAlone);
     }
     return true;
   }
@@ -533,8 +563,8 @@ struct KeywordFileReader {
 KeywordFileRead ReadKeywordFile(std::string_view bytes) {
   KeywordFileRead read;
   if (bytes.size() > kLongestKeywordFile) {
-    read.problem.message = "larger than " + std::to_string(kLongestKeywordFile >> 20) +
-                           " MB: too large to be a keyword list";
+    read.problem.fault = KeywordFault::kTooLarge;
+    read.problem.number = kLongestKeywordFile >> 20;
     return read;
   }
   KeywordFileReader reader;
@@ -555,9 +585,9 @@ KeywordFileRead ReadKeywordFile(std::string_view bytes) {
   // so that a list that reads can be saved and read again.
   if (const std::size_t written = KeywordFileText(reader.list->catalogue()).size();
       written > kLongestKeywordFile) {
-    read.problem.message = "written as UTF-8 the list takes " + std::to_string(written) +
-                           " bytes, more than " + std::to_string(kLongestKeywordFile >> 20) +
-                           " MB: too large to be a keyword list";
+    read.problem.fault = KeywordFault::kWrittenTooLarge;
+    read.problem.number = kLongestKeywordFile >> 20;
+    read.problem.second = written;
     return read;
   }
   read.list = std::move(reader.list);

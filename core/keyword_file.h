@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/texts.h"
 
 namespace lumora {
 
@@ -36,11 +37,19 @@ enum class KeywordFileEncoding { Utf8, Utf16, Windows1256 };
 // column (1 the first), 0 where there is none.
 struct KeywordFileProblem {
   std::size_t row = 0, column = 0;
-  std::string message;  // English
+  KeywordFault fault = KeywordFault::kNone;
+  std::size_t number = 0, second = 0;  // a line, a limit, a size
+  std::u16string text, other;          // the cells it is about
+  explicit operator bool() const { return fault != KeywordFault::kNone; }
 };
 
-// "row 3, column 2: " and the message, or the message alone.
+// "row 3, column 2: " and the sentence, or the sentence alone: in English
+// (UTF-8), and in Persian with Persian digits.
 std::string ProblemText(const KeywordFileProblem& problem);
+std::u16string PersianProblemText(const KeywordFileProblem& problem);
+
+// The encoding's name as people know it: "UTF-8", "UTF-16", "Windows-1256".
+std::u16string_view EncodingName(KeywordFileEncoding encoding);
 
 // A catalogue read from a keyword file, which keeps its texts.
 class KeywordList {

@@ -90,6 +90,65 @@ inline constexpr char16_t kNotMadeWords[] = u" تگ ساخته نشد.";
 inline constexpr char16_t kNotOnSiteWords[] = u" تگ در سایت نبود.";
 inline constexpr char16_t kNoTagPutOnText[] = u"هیچ تگی روی نوشته گذاشته نشد.";
 
+// What can be wrong with a keyword file, each worded in English (for
+// lumora-tags) and in Persian (for the page and a Persian admin).
+enum class KeywordFault : unsigned char {
+  kNone,
+  kTooLarge,
+  kWrittenTooLarge,
+  kOddUtf16,
+  kBrokenUtf16,
+  kMalformedMarkedUtf8,
+  kMalformedUtf8,
+  kControlByte,
+  kQuotedCellNeverEnds,
+  kTextAfterQuote,
+  kTooManyColumns,
+  kEmpty,
+  kSecondColumn,
+  kNoHeader,
+  kControlInKeyword,
+  kTitleTwice,
+  kUnknownPlaceholder,
+  kEmptyCategory,
+  kControlInName,
+  kLongName,
+  kEnglishLetters,
+  kEnglishDigits,
+  kSecondEnglish,
+  kTwoCategoriesNamed,
+  kTooManyKeywords,
+  kNoKeywordCell,
+  kTooManyCategories,
+  kNamesAlike,
+  kHeaderAlone,
+  kCount
+};
+
+// A fault's sentence: %n and %m stand for its numbers, %1 and %2 for the
+// texts it names.
+struct FaultWording {
+  std::u16string_view english, persian;
+};
+FaultWording KeywordFaultWording(KeywordFault fault);
+
+// Where a problem is: "row 3, column 2: " and "سطر ۳، ستون ۲: ".
+inline constexpr char16_t kRowWord[] = u"row ";
+inline constexpr char16_t kColumnWords[] = u", column ";
+inline constexpr char16_t kPersianRowWord[] = u"سطر ";
+inline constexpr char16_t kPersianColumnWords[] = u"، ستون ";
+
+// The page's words on a keyword list it read, and on one it had kept.
+inline constexpr char16_t kListReadWords[] = u"فهرست با رمزگذاری ";  // then its name
+inline constexpr char16_t kListReadEndWords[] = u" خوانده شد: ";     // then the count
+inline constexpr char16_t kCategoriesWord[] = u" دسته";
+inline constexpr char16_t kListNotKeptText[] =
+    u"فهرست در حافظه مرورگر جا نشد و تنها تا بسته شدن صفحه به کار "
+    u"می‌رود.";
+inline constexpr char16_t kKeptListDroppedText[] =
+    u"فهرست ذخیره‌شده دیگر پذیرفته نیست و فهرست خود لومورا به کار "
+    u"رفت: ";
+
 // A text with the name a front end knows it by ("add-button").
 struct NamedText {
   std::string_view name;
@@ -115,5 +174,8 @@ std::u16string AddedText(std::size_t added, std::size_t shortened, std::size_t l
 
 // "۳ تگ ساخته نشد." (not made) or "۳ تگ در سایت نبود." (not on the site).
 std::u16string NotPutOnText(std::size_t count, bool existingOnly);
+
+// "فهرست با رمزگذاری UTF-8 خوانده شد: ۱۲ دسته"
+std::u16string ListReadText(std::u16string_view encoding, std::size_t categories);
 
 }  // namespace lumora

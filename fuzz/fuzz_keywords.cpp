@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const lumora::KeywordFileRead read = lumora::ReadKeywordFile(bytes);
   if (!read.list) {
-    Check(!read.problem.message.empty());
+    Check(static_cast<bool>(read.problem) && !ProblemText(read.problem).empty());
     return 0;
   }
   const lumora::Catalogue& catalogue = read.list->catalogue();

@@ -14,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 cd "$LUMORA_ROOT"
 
 if [ "${1:-}" = --quick ]; then
-  lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}"
+  lumora_need_packages "${LUMORA_BUILD_PACKAGES[@]}" "${LUMORA_DEB_PACKAGES[@]}"
   [ -f build/linux/build.ninja ] || cmake --preset linux >/dev/null
   cmake --build --preset linux
   exec ctest --preset quick

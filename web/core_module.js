@@ -96,18 +96,24 @@ function lumoraCore() {
     };
   };
   // A keyword file's bytes read as the list in use: { problem } naming row
-  // and column when it has one (the list in use stays), else the encoding
-  // it was read in.
+  // and column when it has one (the list in use stays), else { read }, the
+  // page's sentence on it, and the encoding it was read in. The problem is
+  // in Persian on a Persian page (the page, a Persian admin), else English.
   core.readKeywords = (bytes) => {
+    const english = typeof document !== "undefined" &&
+      !/^fa\b/.test(document.documentElement.lang);
     const { exports } = core.instance;
     // The call first: making room may grow the memory, which detaches its
     // old buffer.
     const at = exports.keywordFileBuffer(bytes.length);
     new Uint8Array(memory(), at, bytes.length).set(bytes);
-    if (exports.readKeywords()) {
-      return { problem: core.text(exports.keywordProblem(), exports.sentenceLength()) };
-    }
-    return { problem: null, encoding: ["utf-8", "utf-16", "windows-1256"][exports.keywordsEncoding()] };
+    const failed = exports.readKeywords(english ? 0 : 1);
+    const sentence = core.text(exports.keywordProblem(), exports.sentenceLength());
+    if (failed) return { problem: sentence };
+    return {
+      problem: null, read: sentence,
+      encoding: core.text(exports.keywordsEncoding(), exports.sentenceLength()),
+    };
   };
   core.useBuiltInKeywords = () => core.instance.exports.useBuiltInKeywords();
   // The list in use as a keyword file's bytes (UTF-8).

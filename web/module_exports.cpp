@@ -304,19 +304,24 @@ PAGE_EXPORT("displayTextLength") int DisplayTextLength(int row) {
 }
 
 // A keyword file: room for its bytes, which the script writes, then read.
-// Gives 0 when it was read and its list is now in use, 1 when it has a
-// problem (then the sentence, naming row and column; the list in use stays).
+// Gives 0 when it was read and its list is now in use (then the sentence
+// says so, naming the encoding it was read in), 1 when it has a problem
+// (then the sentence names it, its row and column; the list in use stays).
+// Sentences in Persian, or in English where `persian` is 0.
 PAGE_EXPORT("keywordFileBuffer") char* KeywordFileBuffer(int length) {
   fileBytes.assign(static_cast<std::size_t>(length), '\0');
   return fileBytes.data();
 }
-PAGE_EXPORT("readKeywords") int ReadKeywords() {
+PAGE_EXPORT("readKeywords") int ReadKeywords(int persian) {
   lumora::KeywordFileRead read = lumora::ReadKeywordFile(fileBytes);
   fileBytes.clear();
   if (!read.list) {
-    sentence = lumora::DecodeUtf8(lumora::ProblemText(read.problem)).value_or(u"");
+    sentence = persian != 0 ? lumora::PersianProblemText(read.problem)
+                            : lumora::DecodeUtf8(lumora::ProblemText(read.problem)).value_or(u"");
     return 1;
   }
+  sentence = lumora::ListReadText(lumora::EncodingName(read.list->encoding()),
+                                  static_cast<std::size_t>(read.list->catalogue().size()));
   // They point into the list they ran on.
   pipeline.reset();
 #ifdef LUMORA_PANEL
@@ -328,9 +333,11 @@ PAGE_EXPORT("readKeywords") int ReadKeywords() {
   return 0;
 }
 PAGE_EXPORT("keywordProblem") const char16_t* KeywordProblem() { return sentence.data(); }
-// How the list in use was read: 0 UTF-8, 1 UTF-16, 2 Windows-1256.
-PAGE_EXPORT("keywordsEncoding") int KeywordsEncoding() {
-  return keywords ? static_cast<int>(keywords->encoding()) : 0;
+// The name of the encoding the list in use was read in ("Windows-1256").
+PAGE_EXPORT("keywordsEncoding") const char16_t* KeywordsEncoding() {
+  sentence =
+      lumora::EncodingName(keywords ? keywords->encoding() : lumora::KeywordFileEncoding::Utf8);
+  return sentence.data();
 }
 PAGE_EXPORT("useBuiltInKeywords") void UseBuiltInKeywords() {
   pipeline.reset();

@@ -195,6 +195,7 @@
     all.checked = false;
     moveCurrent(0);
   }
+  const keywordsStatus = $("keywords-status");
   // A file's bytes as the list in use; a problem leaves the list as it was.
   function useKeywords(bytes, name) {
     const read = module.readKeywords(bytes);
@@ -202,12 +203,13 @@
       showMessage(`${name}: ${read.problem}`, true);
       return;
     }
+    keywordsStatus.textContent = `${name}: ${read.read}`;
     try {
       // Kept as the core writes the list (UTF-8), whatever the file was.
       const text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(module.keywordFile());
       localStorage.setItem(savedKeywords, text);
     } catch {
-      // Too large for this browser's storage: in use until the page closes.
+      keywordsStatus.textContent += ` ${texts["keywords-not-kept"]}`;
     }
     $("keywords-builtin").disabled = false;
     showRows();
@@ -235,6 +237,7 @@
   $("keywords-builtin").addEventListener("click", () => {
     module.useBuiltInKeywords();
     localStorage.removeItem(savedKeywords);
+    keywordsStatus.textContent = "";
     $("keywords-builtin").disabled = true;
     showRows();
     $("keywords-load").focus();
@@ -274,8 +277,12 @@
   separator.value = separatorBefore = texts["initial-separator"];
   const saved = localStorage.getItem(savedKeywords);
   if (saved !== null) {
-    if (module.readKeywords(new TextEncoder().encode(saved)).problem) {
+    // A list kept by an earlier page that this one refuses (a newer limit
+    // or check) gives way to the built-in list, and the page says why.
+    const read = module.readKeywords(new TextEncoder().encode(saved));
+    if (read.problem) {
       localStorage.removeItem(savedKeywords);
+      keywordsStatus.textContent = texts["keywords-kept-dropped"] + read.problem;
     } else {
       $("keywords-builtin").disabled = false;
     }

@@ -196,11 +196,32 @@ TEST(KeywordFile, NamesEveryProblemByRowAndColumn) {
     ASSERT_FALSE(read.list);
     EXPECT_EQ(read.problem.row, each.row);
     EXPECT_EQ(read.problem.column, each.column);
-    EXPECT_NE(read.problem.message.find(each.says), std::string::npos) << read.problem.message;
+    const std::string english = ProblemText(read.problem);
+    EXPECT_NE(english.find(each.says), std::string::npos) << english;
+    // The page and a Persian admin say it in Persian, with Persian digits
+    // (ASCII ones only in the encodings' names and the file's own cells).
+    std::u16string persian = PersianProblemText(read.problem);
+    if (each.row > 0) {
+      EXPECT_TRUE(persian.starts_with(u"سطر " + PersianNumber(each.row)));
+    }
+    for (const std::u16string_view name :
+         {std::u16string_view(u"UTF-8"), std::u16string_view(u"UTF-16"),
+          std::u16string_view(u"Windows-1256"), std::u16string_view(read.problem.text),
+          std::u16string_view(read.problem.other)}) {
+      for (std::size_t at; !name.empty() && (at = persian.find(name)) != std::u16string::npos;) {
+        persian.erase(at, name.size());
+      }
+    }
+    EXPECT_EQ(persian.find_first_of(u"%0123456789"), std::u16string::npos) << EncodeUtf8(persian);
   }
-  EXPECT_EQ(ProblemText({3, 2, "x"}), "row 3, column 2: x");
-  EXPECT_EQ(ProblemText({1, 0, "x"}), "row 1: x");
-  EXPECT_EQ(ProblemText({0, 0, "x"}), "x");
+  const KeywordFileProblem named = ReadKeywordFile(header + "بازی,دانلود {Title},\n").problem;
+  EXPECT_EQ(ProblemText(named),
+            "row 2, column 2: an unknown placeholder in 'دانلود {Title}': only {title} is one");
+  EXPECT_EQ(PersianProblemText(named),
+            u"سطر ۲، ستون ۲: جای‌نگهدار ناشناخته در «دانلود {Title}»: تنها {title} جای‌نگهدار "
+            u"است");
+  EXPECT_EQ(ProblemText(ReadKeywordFile(std::string(kLongestKeywordFile + 1, 'a')).problem),
+            "larger than 4 MB: too large to be a keyword list");
 }
 
 std::vector<std::u16string> Names(const TagResult& result) {
@@ -310,7 +331,8 @@ TEST(KeywordFile, CellsThatLookLikeFormulasAreWrittenAsText) {
   const KeywordFileRead again = ReadKeywordFile(written);
   ASSERT_TRUE(again.list) << ProblemText(again.problem);
   EXPECT_EQ(Shown(again.list->catalogue()), Shown(read.list->catalogue()));
-  EXPECT_EQ(Shown(read.list->catalogue()), "----فروشگاه----|;=SUM(A1)||+1|-x|@cmd|'=kept|a=b|=x, \"y\";");
+  EXPECT_EQ(Shown(read.list->catalogue()),
+            "----فروشگاه----|;=SUM(A1)||+1|-x|@cmd|'=kept|a=b|=x, \"y\";");
 }
 
 TEST(KeywordFile, BuiltInWrittenAndReadBackGivesTheSameTags) {

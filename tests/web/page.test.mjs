@@ -353,9 +353,28 @@ describe("keyword lists of the user's own", () => {
     await choose(page, file("bad.csv", "category,keyword\nبازی,دانلود {titel}\n"));
     await page.waitForSelector("#message[open]");
     assert.match(await page.textContent("#message-text"),
-                 /^bad\.csv: row 2, column 2: an unknown placeholder/);
+                 /^bad\.csv: سطر ۲، ستون ۲: جای‌نگهدار ناشناخته در «دانلود {titel}»/);
     await page.keyboard.press("Enter");
     assert.deepEqual(await rowNames(page), fileRows());
+    await context.close();
+  });
+
+  test("the page names the encoding a list was read in, and why a list it had kept is no longer used", async () => {
+    const { page, context } = await openPage(browser);
+    await choose(page, file("windows.csv", Buffer.concat([
+      Buffer.from("category,keyword\r\n"), Buffer.from([0xC8, 0xC7, 0xD2, 0xED]),
+      Buffer.from(",a\r\n")])));
+    await page.waitForFunction(() => document.querySelectorAll("#categories [role=option]").length === 1);
+    assert.match(await page.textContent("#keywords-status"), /^windows\.csv: .*Windows-1256.*۱/);
+    // A list an earlier page kept, which this one refuses (a direction
+    // control it once took): the built-in list, and the reason.
+    await page.evaluate(() => localStorage.setItem("lumora-keywords",
+                                                   "category,keyword\r\nبازی,a\u202Eb\r\n"));
+    await page.reload();
+    await page.waitForSelector("html[data-ready=true]");
+    assert.equal((await rowNames(page)).length, 21);
+    assert.match(await page.textContent("#keywords-status"), /سطر ۲، ستون ۲: /);
+    assert.equal(await page.evaluate(() => localStorage.getItem("lumora-keywords")), null);
     await context.close();
   });
 

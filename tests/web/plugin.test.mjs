@@ -439,13 +439,19 @@ test("the site's keyword list: checked by the core on the settings page, refused
                                          admin.click("#lumora-keywords-file")]);
     await chooser.setFiles(path);
   };
-  // A problem, by row and column; nothing is saved.
+  // A problem, by row and column, in the admin's Persian; nothing is saved.
   await choose(file("bad.csv", "category,keyword\nبازی,دانلود %title%\n"));
   await admin.waitForFunction(() => document.querySelector("#lumora-settings [role=alert]").textContent);
   assert.match(await admin.textContent("#lumora-settings [role=alert]"),
-               /^bad\.csv: row 2, column 2: an unknown placeholder/);
+               /^bad\.csv: سطر ۲، ستون ۲: جای‌نگهدار ناشناخته در «دانلود %title%»/);
   assert.equal(await admin.isDisabled("#lumora-keywords-save"), true);
   assert.equal(option(), "");
+  // The encoding a file was read in is named.
+  await choose(file("windows.csv", Buffer.concat([Buffer.from("category,keyword\r\n"),
+                                                  Buffer.from([0xC8, 0xC7, 0xD2, 0xED]),
+                                                  Buffer.from(",a\r\n")])));
+  await admin.waitForFunction(() => !document.querySelector("#lumora-keywords-save").disabled);
+  assert.match(await admin.textContent("#lumora-settings [role=status]"), /windows\.csv.*Windows-1256/);
   // A list that reads is kept as the core writes it.
   await choose(cooking);
   await admin.waitForFunction(() => !document.querySelector("#lumora-keywords-save").disabled);
@@ -453,6 +459,16 @@ test("the site's keyword list: checked by the core on the settings page, refused
   assert.notEqual((await admin.textContent("#lumora-settings [role=status]")).trim(), "");
   const written = spawnSync(tool, ["--keywords", cooking, "--list", "--format=csv"],
                             { encoding: "utf8" }).stdout;
+  assert.equal(option(), written);
+  // The server holds what is sent to the core's limit, whatever the script
+  // did: a list one byte over it is refused and the stored one stays.
+  await admin.evaluate(() => {
+    document.querySelector("#lumora-keywords-text").value = "a".repeat((4 << 20) + 1);
+    document.querySelector("#lumora-keywords-save").disabled = false;
+  });
+  await Promise.all([admin.waitForNavigation(), admin.click("#lumora-keywords-save")]);
+  assert.match(admin.url(), /lumora-done=large/);
+  assert.notEqual((await admin.textContent("#lumora-settings [role=alert]")).trim(), "");
   assert.equal(option(), written);
 
   // An author (the test site has one) may not reach the page nor save, and
@@ -495,6 +511,16 @@ test("the site's keyword list: checked by the core on the settings page, refused
   await admin.waitForFunction(() => !document.querySelector("#lumora-keywords-save").disabled);
   await Promise.all([admin.waitForNavigation(), admin.click("#lumora-keywords-save")]);
   assert.equal(option(), written);
+  // A stored list over the limit (as an earlier version could keep) is
+  // named on the settings page and sent to no one's screen.
+  php(`update_option('lumora_tags_keywords', "category,keyword\\n" . str_repeat('a', 4 << 20));`);
+  try {
+    await admin.goto(settingsPage);
+    assert.notEqual((await admin.textContent("#lumora-settings [role=alert]")).trim(), "");
+    assert.equal(await admin.evaluate(() => window.lumoraTags.keywords), "");
+  } finally {
+    php(`update_option('lumora_tags_keywords', ${JSON.stringify(written)});`);
+  }
   await admin.close();
 });
 

@@ -27,6 +27,15 @@ const LUMORA_TAGS_KEYWORDS = 'lumora_tags_keywords';
 const LUMORA_TAGS_MAX_TAGS      = 'lumora_tags_max_tags';
 const LUMORA_TAGS_EXISTING_ONLY = 'lumora_tags_existing_only';
 
+// The site's keyword list when it is within the core's limit, else none:
+// a list stored before the limit held, or put there by other means, would
+// reach every author's screen only to be refused by the core there.
+function lumora_tags_keywords() {
+	$asset = include __DIR__ . '/panel.asset.php';
+	$list  = get_option( LUMORA_TAGS_KEYWORDS, '' );
+	return is_string( $list ) && strlen( $list ) <= $asset['keywordBytes'] ? $list : '';
+}
+
 // The core's module and its script, for the panel and the settings page.
 function lumora_tags_register_core( $asset ) {
 	wp_register_script( 'lumora-tags-core', plugins_url( 'core_module.js', __FILE__ ), array(), $asset['version'], true );
@@ -78,7 +87,7 @@ function lumora_tags_enqueue( $editor, $dependencies ) {
 		'lumora-tags-panel',
 		array(
 			'module'       => plugins_url( 'lumora.wasm', __FILE__ ),
-			'keywords'     => get_option( LUMORA_TAGS_KEYWORDS, '' ),
+			'keywords'     => lumora_tags_keywords(),
 			'maxTags'      => (int) get_option( LUMORA_TAGS_MAX_TAGS, 0 ),
 			'existingOnly' => '1' === get_option( LUMORA_TAGS_EXISTING_ONLY, '' ),
 		)
@@ -161,7 +170,7 @@ function lumora_tags_enqueue_settings( $hook ) {
 		'lumora-tags-settings',
 		array(
 			'module'   => plugins_url( 'lumora.wasm', __FILE__ ),
-			'keywords' => get_option( LUMORA_TAGS_KEYWORDS, '' ),
+			'keywords' => lumora_tags_keywords(),
 		)
 	);
 }
@@ -173,15 +182,27 @@ function lumora_tags_settings_page() {
 	}
 	// What the last save did, as its redirect says.
 	$done     = isset( $_GET['lumora-done'] ) ? sanitize_key( $_GET['lumora-done'] ) : ''; // phpcs:ignore WordPress.Security.NonceVerification.Recommended
-	$messages = array(
+	$asset     = include __DIR__ . '/panel.asset.php';
+	$too_large = sprintf(
+		/* translators: %s: the largest keyword list, as "4 MB" */
+		__( 'Nothing was saved: the list is larger than %s, the most a keyword list may take.', 'lumora-tags' ),
+		size_format( $asset['keywordBytes'] )
+	);
+	$messages  = array(
 		'saved'   => array( 'status', __( 'The keyword list is saved: every author now sees its categories.', 'lumora-tags' ) ),
 		'builtin' => array( 'status', __( 'The built-in list is in use again.', 'lumora-tags' ) ),
 		'refused' => array( 'alert', __( 'Nothing was saved: the list did not come as the core checks it (JavaScript is needed).', 'lumora-tags' ) ),
 		'limits'  => array( 'status', __( 'The tag settings are saved.', 'lumora-tags' ) ),
 		'number'  => array( 'alert', __( 'Nothing was saved: "at most" takes a whole number from 1, or nothing for no limit.', 'lumora-tags' ) ),
+		'large'   => array( 'alert', $too_large ),
 	);
 	$max_tags = (int) get_option( LUMORA_TAGS_MAX_TAGS, 0 );
-	$own = '' !== get_option( LUMORA_TAGS_KEYWORDS, '' );
+	$own      = '' !== get_option( LUMORA_TAGS_KEYWORDS, '' );
+	// A stored list over the limit (kept by an earlier version) is not used.
+	if ( $own && '' === lumora_tags_keywords() && ! isset( $messages[ $done ] ) ) {
+		$done                = 'large';
+		$messages[ $done ][1] = __( 'The stored keyword list is larger than a keyword list may be, so authors get the built-in list: choose a smaller file, or the built-in list.', 'lumora-tags' );
+	}
 	?>
 	<div class="wrap" id="lumora-settings">
 		<h1>Lumora</h1>
@@ -261,8 +282,11 @@ function lumora_tags_save_keywords() {
 	} elseif ( isset( $_POST['lumora_keywords'] ) && is_string( $_POST['lumora_keywords'] ) ) {
 		// The core's text: UTF-8, which the core checked in the browser; a
 		// list that fails the core later is refused by the panel itself.
-		$text = wp_check_invalid_utf8( wp_unslash( $_POST['lumora_keywords'] ) ); // phpcs:ignore WordPress.Security.ValidatedSanitizedInput.InputNotSanitized
-		if ( '' !== $text ) {
+		$text  = wp_check_invalid_utf8( wp_unslash( $_POST['lumora_keywords'] ) ); // phpcs:ignore WordPress.Security.ValidatedSanitizedInput.InputNotSanitized
+		$asset = include __DIR__ . '/panel.asset.php';
+		if ( strlen( $text ) > $asset['keywordBytes'] ) {
+			$done = 'large';
+		} elseif ( '' !== $text ) {
 			update_option( LUMORA_TAGS_KEYWORDS, $text, false );
 			$done = 'saved';
 		}

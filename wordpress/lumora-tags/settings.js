@@ -34,8 +34,11 @@
       return;
     }
     text.value = new TextDecoder("utf-8", { ignoreBOM: true }).decode(module.keywordFile());
-    say(sprintf(__("%1$s reads well: %2$s. Save it to use it.", "lumora-tags"), chosen.name,
-                categories(module.rows())), "");
+    say(sprintf(
+      /* translators: 1: the file's name, 2: its encoding (UTF-8, UTF-16 or Windows-1256),
+         3: its categories */
+      __("%1$s reads well as %2$s: %3$s. Save it to use it.", "lumora-tags"),
+      chosen.name, read.encoding, categories(module.rows())), "");
     save.disabled = false;
   });
 })(window.lumoraTags, window.wp.i18n);
