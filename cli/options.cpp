@@ -16,6 +16,7 @@ namespace lumora::cli {
 const char kUsage[] = R"(Usage: lumora-tags [OPTION]... --title=TEXT --category=LIST
   or:  lumora-tags [OPTION]... --batch[=FILE] --category=LIST
   or:  lumora-tags --wordpress=URL --user=NAME --post=ID[,ID]... --category=LIST
+  or:  lumora-tags --wordpress=URL --user=NAME --duplicates [--merge]
   or:  lumora-tags --list | --help | --version
 Writes the tag text for a post title from Lumora's keyword templates, as the
 Lumora window does: for every chosen category, its keyword template expanded
@@ -116,6 +117,26 @@ updated once every tag is known (a failure leaves it as it was):
   Ctrl+C stops before the next request (a post whose tags are being made is
   finished first): each post is done or untouched, and the last line names
   the posts not done. A second Ctrl+C ends at once.
+
+One tag, one spelling: a Persian site's tags that differ only in Arabic or
+Persian yeh and kaf, digits, vowel marks, tatweel, a zero-width non-joiner
+for a space, or spaces and marks that do not show, are the same tag:
+      --duplicates        read every tag of the site and write each group of
+                          the same tag, one a line: the tag kept (the one on
+                          most posts; on a tie the one in Persian letters,
+                          then the oldest) and those to merge into it, each
+                          with its id, name and number of posts; with
+                          --format=json, a JSON array of {"keep", "merge"};
+                          changes nothing
+      --merge             with --duplicates, merge every group: each post of
+                          any status that carries a merged tag gets the kept
+                          tag in its place, one update a post, and a merged
+                          tag is deleted once no post carries it; needs a
+                          user who may manage tags (with --dry-run, only
+                          list)
+  Every post carries the kept tag or its own at every moment: Ctrl+C or a
+  failure loses nothing, and running again finishes the work. A post the
+  site refuses to change is named, and the tags it carries are kept.
 
   -h, --help              show this help
   -V, --version           show the version
@@ -288,6 +309,8 @@ constexpr int kDryRunOption = 263;
 constexpr int kValuesOption = 264;
 constexpr int kMaxTagsOption = 265;
 constexpr int kExistingOnlyOption = 266;
+constexpr int kDuplicatesOption = 267;
+constexpr int kMergeOption = 268;
 const option kLongOptions[] = {
     {"title", required_argument, nullptr, 't'},
     {"separator", required_argument, nullptr, 's'},
@@ -306,6 +329,8 @@ const option kLongOptions[] = {
     {"replace", no_argument, nullptr, kReplaceOption},
     {"dry-run", no_argument, nullptr, kDryRunOption},
     {"existing-only", no_argument, nullptr, kExistingOnlyOption},
+    {"duplicates", no_argument, nullptr, kDuplicatesOption},
+    {"merge", no_argument, nullptr, kMergeOption},
     {"unique", no_argument, nullptr, 'u'},
     {"max-chars", required_argument, nullptr, 'm'},
     {"max-tags", required_argument, nullptr, kMaxTagsOption},
@@ -430,6 +455,12 @@ void Apply(Options& o, int option, std::string_view value) {
     case kExistingOnlyOption:
       o.publishing.policy.existingOnly = true;
       break;
+    case kDuplicatesOption:
+      o.publishing.duplicates = true;
+      break;
+    case kMergeOption:
+      o.publishing.merge = true;
+      break;
     case kForOption:
       o.targetGiven = true;
       o.target = Choice<Destination>("for", "target", value);
@@ -461,16 +492,38 @@ void Apply(Options& o, int option, std::string_view value) {
 constexpr std::size_t kLongestPassword = 1024;
 
 // What publishing needs, checked before anything is sent.
+// What --duplicates takes: the site, the user and how to write the groups.
+void CheckDuplicates(const Options& options) {
+  const PublishOptions& publishing = options.publishing;
+  const bool tagging = !publishing.posts.empty() || publishing.choice != PostChoice::Listed ||
+                       options.titleGiven || options.all || !options.categoryNames.empty() ||
+                       !options.keywordsFile.empty() || publishing.policy.replace ||
+                       publishing.policy.existingOnly || options.maxTags || options.maxChars ||
+                       options.unique || options.batch || options.targetGiven;
+  if (tagging) {
+    throw UsageError{
+        "--duplicates goes with --wordpress, --user, --merge, --dry-run and --format "
+        "alone"};
+  }
+  if (options.format != Format::Text && options.format != Format::Json) {
+    throw UsageError{"--duplicates writes text or json"};
+  }
+}
+
 void CheckPublishing(Options& options) {
   if (options.publishing.user.empty()) throw UsageError{"--wordpress needs --user=NAME"};
+  if (options.publishing.duplicates) CheckDuplicates(options);
   const bool chosen = options.publishing.choice != PostChoice::Listed;
-  if (options.publishing.posts.empty() && !chosen) {
-    throw UsageError{"--wordpress needs --post=ID, --post=untagged or --post=all"};
+  if (options.publishing.posts.empty() && !chosen && !options.publishing.duplicates) {
+    throw UsageError{
+        "--wordpress needs --post=ID, --post=untagged or --post=all, or "
+        "--duplicates"};
   }
   if (!options.publishing.posts.empty() && chosen) {
     throw UsageError{"--post takes ids, or untagged or all alone"};
   }
-  if (options.batch || options.formatGiven || options.maxChars) {
+  if (options.batch || (options.formatGiven && !options.publishing.duplicates) ||
+      options.maxChars) {
     throw UsageError{"--wordpress does not go with --batch, --format or --max-chars"};
   }
   if (options.target != Destination::WordPress && options.targetGiven) {
@@ -523,6 +576,12 @@ Options Parse(const std::vector<std::string>& args) {
   }
   if (options.publishing.policy.existingOnly && !options.publish) {
     throw UsageError{"--existing-only goes with --wordpress"};
+  }
+  if ((options.publishing.duplicates || options.publishing.merge) && !options.publish) {
+    throw UsageError{"--duplicates and --merge go with --wordpress"};
+  }
+  if (options.publishing.merge && !options.publishing.duplicates) {
+    throw UsageError{"--merge goes with --duplicates"};
   }
   if (options.publish) CheckPublishing(options);
   const bool listFormat = options.format == Format::Text || options.format == Format::Csv;

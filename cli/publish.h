@@ -27,6 +27,10 @@ struct PublishOptions {
   PostChoice choice = PostChoice::Listed;
   std::vector<long long> posts;  // the listed ones
   TaggingPolicy policy;
+  // --duplicates: list the site's groups of the same tag instead; with
+  // merge, merge them (policy.dryRun: only list).
+  bool duplicates = false;
+  bool merge = false;
   // Asked before each request: true once the user has asked to stop
   // (Ctrl+C). A post is updated by one request, so each is done or
   // untouched.

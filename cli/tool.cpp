@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/duplicates.h"
 #include "cli/http.h"
 #include "cli/options.h"
 #include "cli/publish.h"
@@ -159,9 +160,6 @@ int RunBatch(const Options& options, Input& in, Output& out, Output& err) {
 // WordPress profile, then to the site.
 int RunPublish(const Options& options, const HttpMaker& makeHttp, const StopWatch& watchStop,
                Output& out, Output& err) {
-  WordPressTagging tagging(RequestOf(options), options.publishing.policy);
-  const std::optional<std::u16string> title =
-      options.titleGiven ? std::optional(options.title) : std::nullopt;
   std::unique_ptr<Http> http;
   try {
     http = makeHttp();
@@ -171,6 +169,12 @@ int RunPublish(const Options& options, const HttpMaker& makeHttp, const StopWatc
   }
   PublishOptions publishing = options.publishing;
   publishing.stopped = watchStop();
+  if (publishing.duplicates) {
+    return Deduplicate(publishing, options.format == Format::Json, *http, out, err);
+  }
+  WordPressTagging tagging(RequestOf(options), options.publishing.policy);
+  const std::optional<std::u16string> title =
+      options.titleGiven ? std::optional(options.title) : std::nullopt;
   return Publish(publishing, title, tagging, *http, out, err);
 }
 

@@ -1,13 +1,12 @@
 #include "core/post_tagger.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <map>
 #include <utility>
 
+#include "core/site_answer.h"
 #include "core/utf8.h"
 #include "core/wordpress.h"
 #include "core/wordpress_slug.h"
@@ -15,71 +14,7 @@
 namespace lumora {
 namespace {
 
-using Json = rapidjson::Value;
-
-// A site's answer as JSON. Parsed without recursion (any nesting costs
-// memory, never the stack) and with its UTF-8 checked.
-class Answer {
- public:
-  explicit Answer(std::string_view body) {
-    document_.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
-        body.data(), body.size());
-  }
-  bool Parsed() const { return !document_.HasParseError(); }
-  const Json& Root() const { return document_; }
-
- private:
-  rapidjson::Document document_;
-};
-
-// A member of an object; nothing when the value is no object or lacks it.
-const Json* Member(const Json* object, const char* name) {
-  if (object == nullptr || !object->IsObject()) return nullptr;
-  const auto found = object->FindMember(name);
-  return found == object->MemberEnd() ? nullptr : &found->value;
-}
-
-std::string StringOf(const Json* value) {
-  return value != nullptr && value->IsString()
-             ? std::string(value->GetString(), value->GetStringLength())
-             : std::string();
-}
-
-std::string Joined(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  for (const std::string_view piece : pieces) text += piece;
-  return text;
-}
-
-// A tag's or post's id: a whole number from 1 to 2^63 - 1, written as one.
-// Anything else (a string, a fraction, a negative or larger number, null,
-// true) is no id, never taken as 0 or cut to fit.
-std::optional<long long> IdOf(const Json* value) {
-  if (value == nullptr || !value->IsInt64() || value->GetInt64() <= 0) return std::nullopt;
-  return value->GetInt64();
-}
-
-// Every id of a list, or nothing when it is no list of ids.
-std::optional<std::vector<long long>> IdsOf(const Json* value) {
-  if (value == nullptr || !value->IsArray()) return std::nullopt;
-  std::vector<long long> ids;
-  for (const Json& each : value->GetArray()) {
-    const std::optional<long long> id = IdOf(&each);
-    if (!id) return std::nullopt;
-    ids.push_back(*id);
-  }
-  return ids;
-}
-
-// A paging header's number; nothing when it is not a plain whole number.
-std::optional<std::size_t> CountOf(std::string_view header) {
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(header.data(), header.data() + header.size(), value);
-  if (header.empty() || error != std::errc() || end != header.data() + header.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
+using namespace site;  // NOLINT(google-build-using-namespace): the answers this file reads
 
 // The last page to read: no further than the pages `asked` fill, than the
 // site's page count and than its count of items.
@@ -127,8 +62,6 @@ std::string Quoted(std::span<const std::u16string> names) {
   return list;
 }
 
-const std::vector<long> kOk{200};
-
 }  // namespace
 
 std::vector<long long> TagsAfterAdding(std::span<const long long> own,
@@ -145,9 +78,9 @@ std::vector<long long> TagsAfterAdding(std::span<const long long> own,
 }
 
 std::string_view StepName(SiteStep step) {
-  static constexpr std::string_view kNames[] = {"read-post", "look-up-tags", "probe-batches",
-                                                "make-tags", "re-read-post", "update-post",
-                                                "list-posts"};
+  static constexpr std::string_view kNames[] = {
+      "read-post",   "look-up-tags", "probe-batches", "make-tags",  "re-read-post",
+      "update-post", "list-posts",   "list-tags",     "check-user", "delete-tag"};
   return kNames[static_cast<std::size_t>(step)];
 }
 
@@ -737,6 +670,9 @@ void PostTagger::Take(std::span<const SiteAnswer> answers, std::string_view unre
       break;
     case SiteStep::MakeTags:
     case SiteStep::ListPosts:
+    case SiteStep::ListTags:
+    case SiteStep::CheckUser:
+    case SiteStep::DeleteTag:
       break;
   }
 }

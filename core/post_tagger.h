@@ -38,7 +38,10 @@ enum class SiteStep {
   MakeTags,      // in one batch, or one tag where the site has no batches
   ReReadPost,    // its tags now, just before the update
   UpdatePost,    // its tags, in one request
-  ListPosts,     // a page of the posts to tag
+  ListPosts,     // a page of the posts to tag, or of those with a merged tag
+  ListTags,      // a page of the site's tags
+  CheckUser,     // whether the user may manage tags
+  DeleteTag,     // a merged tag no post carries any more
 };
 std::string_view StepName(SiteStep step);
 

@@ -1,7 +1,8 @@
-// libFuzzer target: random bytes as a site's answers to the tagger and to
-// the listing of posts. Whatever comes, each ends within a bounded number
-// of rounds, asks only for what WordPress has, and puts on a post only
-// whole-number ids, its own or those the site gave.
+// libFuzzer target: random bytes as a site's answers to the tagger, to the
+// listing of posts, to the reading of tags and to a merge. Whatever comes,
+// each ends within a bounded number of rounds, asks only for what WordPress
+// has, and puts on a post only whole-number ids, its own or those the site
+// gave; a merge never deletes the tag it keeps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/duplicate_tags.h"
 #include "core/keyword_file.h"
 #include "core/post_tagger.h"
 
@@ -74,5 +76,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lister.Take(std::vector<lumora::SiteAnswer>{pages.Next()}, "no answer");
   }
   for (const long long post : lister.posts()) Check(post > 0);
+
+  lumora::TagReader reader;
+  Answers tagPages(bytes);
+  for (int rounds = 0; !reader.Ended(); ++rounds) {
+    Check(rounds < 10);
+    std::vector<lumora::SiteAnswer> given;
+    for (std::size_t i = 0; i < reader.Requests().size(); ++i) given.push_back(tagPages.Next());
+    reader.Take(given, "no answer");
+  }
+  for (const lumora::SiteTag& tag : reader.tags()) Check(tag.id > 0 && tag.count >= 0);
+
+  lumora::TagMerger merger({{{100, u"a", "a", 1}, {{10, u"b", "b", 1}, {11, u"c", "c", 1}}}});
+  Answers merging(bytes);
+  for (int rounds = 0; !merger.Ended(); ++rounds) {
+    Check(rounds < 200);
+    std::vector<lumora::SiteAnswer> given;
+    for (const lumora::SiteRequest& asked : merger.Requests()) {
+      Check(asked.route.starts_with("wp/v2/"));
+      Check(asked.route != "wp/v2/tags/100");
+      for (const long long id : asked.tags) Check(id > 0);
+      given.push_back(merging.Next());
+    }
+    merger.Take(given, "no answer");
+  }
   return 0;
 }

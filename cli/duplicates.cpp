@@ -1,0 +1,142 @@
+#include "cli/duplicates.h"
+
+#include <algorithm>
+
+#include "cli/exit_status.h"
+#include "cli/site_client.h"
+#include "core/duplicate_tags.h"
+#include "core/utf8.h"
+
+namespace lumora::cli {
+namespace {
+
+void Say(Output& err, const std::string& line) { err.Write("lumora-tags: " + line + "\n"); }
+
+std::string Posts(long long count) {
+  return std::to_string(count) + (count == 1 ? " post" : " posts");
+}
+
+// "12 'کتاب' (5 posts)"
+std::string TagText(const SiteTag& tag) {
+  return std::to_string(tag.id) + " '" + Shown(EncodeUtf8(tag.name)) + "' (" + Posts(tag.count) +
+         ")";
+}
+
+std::string TagJson(const SiteTag& tag) {
+  std::string json = "{\"id\":" + std::to_string(tag.id) + ",\"name\":";
+  AppendJsonString(json, tag.name);
+  return json + ",\"count\":" + std::to_string(tag.count) + "}";
+}
+
+// One group a line: the tag kept, then those merged into it; or the JSON
+// array of them all.
+std::string GroupsText(const std::vector<TagGroup>& groups, bool json) {
+  std::string text;
+  for (const TagGroup& group : groups) {
+    if (json) {
+      text += text.empty() ? "[" : ",";
+      text += "{\"keep\":" + TagJson(group.keep) + ",\"merge\":[";
+      for (std::size_t i = 0; i < group.merge.size(); ++i) {
+        text += (i > 0 ? "," : "") + TagJson(group.merge[i]);
+      }
+      text += "]}";
+      continue;
+    }
+    text += "keep " + TagText(group.keep) + "; merge ";
+    for (std::size_t i = 0; i < group.merge.size(); ++i) {
+      text += (i > 0 ? ", " : "") + TagText(group.merge[i]);
+    }
+    text += "\n";
+  }
+  if (json) text += text.empty() ? "[]\n" : "]\n";
+  return text;
+}
+
+int StatusOf(TaggingEnd end) {
+  switch (end) {
+    case TaggingEnd::Done:
+    case TaggingEnd::DryRun:
+      return kExitOk;
+    case TaggingEnd::CheckFailed:
+      return kExitCheckFailed;
+    case TaggingEnd::Stopped:
+      return kExitStopped;
+    default:
+      return kExitSite;
+  }
+}
+
+void SayEnd(Output& err, const SiteClient& client, TaggingEnd end, const std::string& message) {
+  Say(err, end == TaggingEnd::UserRefused ? message + "; " + client.RefusedAdvice() : message);
+}
+
+}  // namespace
+
+int Deduplicate(const PublishOptions& options, bool json, Http& http, Output& out, Output& err) {
+  SiteClient client(http, options.site, options.address, options.user, options.password);
+  if (const std::optional<std::string> refusal = client.Discover()) {
+    Say(err, *refusal);
+    return kExitSite;
+  }
+  TagReader reader;
+  client.Carry(reader, options.stopped);
+  if (reader.end() != TaggingEnd::Done) {
+    SayEnd(err, client, reader.end(), reader.message());
+    return StatusOf(reader.end());
+  }
+  std::vector<TagGroup> groups = DuplicateGroups(reader.tags());
+  out.Write(GroupsText(groups, json));
+  std::size_t merged = 0;
+  for (const TagGroup& group : groups) merged += group.merge.size();
+  Say(err, std::to_string(groups.size()) + " groups of the same tag among " +
+               std::to_string(reader.tags().size()) + " tags; " + std::to_string(merged) +
+               " to merge");
+  if (!options.merge || groups.empty()) return kExitOk;
+  if (options.policy.dryRun) {
+    Say(err, "dry run: nothing changed");
+    return kExitOk;
+  }
+
+  TagMerger merger(std::move(groups));
+  const bool progress = err.IsTerminal();
+  std::size_t shown = 0;
+  while (!merger.Ended()) {
+    if (options.stopped()) merger.Stop();
+    if (merger.Ended()) break;
+    std::string unreachable;
+    merger.Take(client.Send(merger.Requests(), unreachable), unreachable);
+    if (progress && merger.posts().size() != shown) {
+      shown = merger.posts().size();
+      err.Write("lumora-tags: post " + std::to_string(shown) + " of " +
+                std::to_string(std::max(merger.postsToChange(), shown)) + "\r");
+      err.Flush();
+    }
+  }
+  if (progress) err.Write(std::string(40, ' ') + "\r");
+  std::string failed;
+  std::size_t changed = 0;
+  for (const MergedPost& post : merger.posts()) {
+    if (post.done) {
+      ++changed;
+      continue;
+    }
+    Say(err, "post " + std::to_string(post.post) + ": not changed (" + post.message + ")");
+    failed += (failed.empty() ? "" : ",") + std::to_string(post.post);
+  }
+  int status = StatusOf(merger.end());
+  if (merger.end() != TaggingEnd::Done) SayEnd(err, client, merger.end(), merger.message());
+  std::string kept;
+  for (const SiteTag& tag : merger.tagsKept()) kept += (kept.empty() ? "" : ", ") + TagText(tag);
+  std::string last = std::to_string(changed) + " posts changed, " +
+                     std::to_string(merger.tagsDeleted()) + " merged tags deleted";
+  if (!failed.empty()) {
+    status = std::max(status, kExitSite);
+    last += "; posts not changed: " + failed;
+  }
+  if (!kept.empty()) last += "; kept for them: " + kept;
+  if (merger.end() == TaggingEnd::Stopped) last += "; stopped: run again to finish";
+  Say(err, last);
+  return status;
+}
+
+}  // namespace lumora::cli
