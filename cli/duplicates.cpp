@@ -136,6 +136,12 @@ int Deduplicate(const PublishOptions& options, bool json, Http& http, Output& ou
   if (!kept.empty()) last += "; kept for them: " + kept;
   if (merger.end() == TaggingEnd::Stopped) last += "; stopped: run again to finish";
   Say(err, last);
+  if (merger.tagsDeleted() > 0) {
+    Say(err, merger.recorded() ? "the merged tags' addresses redirect to the kept tags (the "
+                                 "site's Lumora plugin keeps them)"
+                               : "the site has no Lumora plugin: the merged tags' addresses "
+                                 "no longer answer");
+  }
   return status;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/site_client.h"
+#include "core/duplicate_tags.h"
 #include "core/utf8.h"
 
 namespace lumora::cli {
@@ -93,6 +94,16 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
                 " posts failed: ", list});
     }
     return kExitSite;
+  }
+  // Tags about to be made are looked for in other spellings first: a dry
+  // run that makes none needs no lookup.
+  if (!options.policy.dryRun || options.policy.existingOnly) {
+    SpellingsReader spellings(tagging.facts());
+    client.Carry(spellings, options.stopped);
+    if (spellings.end() != TaggingEnd::Done) {
+      SayFailure(err, client, spellings.end(), spellings.message());
+      return StatusOf(spellings.end());
+    }
   }
   if (options.choice != PostChoice::Listed) {
     PostLister lister(options.choice == PostChoice::Untagged);

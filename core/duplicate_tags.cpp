@@ -85,6 +85,17 @@ std::vector<TagGroup> DuplicateGroups(std::span<const SiteTag> tags) {
   return groups;
 }
 
+std::map<std::u16string, SiteTag> TagsByKey(std::span<const SiteTag> tags) {
+  std::map<std::u16string, SiteTag> byKey;
+  for (const SiteTag& tag : tags) {
+    std::u16string key = SameTagKey(tag.name);
+    if (key.empty()) continue;
+    const auto [at, added] = byKey.emplace(std::move(key), tag);
+    if (!added && Keeps(tag, at->second)) at->second = tag;
+  }
+  return byKey;
+}
+
 std::vector<long long> TagsAfterMerging(std::span<const long long> tags, long long keep,
                                         std::span<const long long> merged) {
   std::vector<long long> after;
@@ -180,7 +191,58 @@ void TagReader::Take(std::span<const SiteAnswer> answers, std::string_view unrea
   AskMore();
 }
 
+// --- finding other spellings -----------------------------------------
+
+SpellingsReader::SpellingsReader(SiteFacts& facts) : facts_(facts) {
+  probe_.push_back({SiteStep::ReadIndex, "GET", "", "_fields=namespaces", {}, kOk, {}, {}});
+}
+
+void SpellingsReader::Stop() {
+  if (reading_) {
+    reader_.Stop();
+    return;
+  }
+  end_ = TaggingEnd::Stopped;
+  message_ = "stopped while reading the site's tags";
+  probe_.clear();
+}
+
+void SpellingsReader::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  if (reading_) {
+    reader_.Take(answers, unreachable);
+    if (reader_.Ended() && reader_.end() == TaggingEnd::Done) {
+      facts_.sameTags = TagsByKey(reader_.tags());
+    }
+    return;
+  }
+  if (probe_.empty() || answers.size() != 1) return;
+  probe_.clear();
+  const SiteAnswer& answer = answers[0];
+  if (answer.status == 0) {
+    end_ = TaggingEnd::NotReached;
+    message_ = std::string(unreachable);
+    return;
+  }
+  // A site whose index is hidden or not WordPress's is read tag by tag.
+  const Answer body(answer.body);
+  const Json* spaces = body.Parsed() ? Member(&body.Root(), "namespaces") : nullptr;
+  if (answer.status == 200 && spaces != nullptr && spaces->IsArray()) {
+    for (const Json& space : spaces->GetArray()) {
+      if (StringOf(&space) == "lumora-tags/v1") facts_.keyLookup = true;
+    }
+  }
+  reading_ = !facts_.keyLookup;
+}
+
 // --- merging -------------------------------------------------------------
+
+namespace {
+
+// The merged tags a listing of posts names at once: the address stays
+// short, and a group is never split.
+constexpr std::size_t kMergedAtOnce = 100;
+
+}  // namespace
 
 TagMerger::TagMerger(std::vector<TagGroup> groups) : groups_(std::move(groups)) {
   if (groups_.empty()) return;
@@ -192,6 +254,8 @@ TagMerger::TagMerger(std::vector<TagGroup> groups) : groups_(std::move(groups)) 
                        kOk,
                        {},
                        {}});
+  // Whether the site's Lumora plugin records merges, for the redirects.
+  requests_.push_back({SiteStep::ReadIndex, "GET", "", "_fields=namespaces", {}, kOk, {}, {}});
 }
 
 void TagMerger::Fail(TaggingEnd end, std::string message) {
@@ -202,24 +266,34 @@ void TagMerger::Fail(TaggingEnd end, std::string message) {
 
 void TagMerger::Stop() { Fail(TaggingEnd::Stopped, "stopped"); }
 
-void TagMerger::StartGroup() {
+void TagMerger::StartGroups() {
+  std::size_t merged = 0;
+  for (last_ = first_; last_ < groups_.size(); ++last_) {
+    merged += groups_[last_].merge.size();
+    if (merged > kMergedAtOnce && last_ > first_) break;
+  }
   rounds_ = 0;
-  failedHere_.clear();
+  failed_.clear();
   failedTags_.clear();
-  changedHere_.clear();
+  changed_.clear();
   ListPosts();
+}
+
+std::vector<long long> TagMerger::MergedIds() const {
+  std::vector<long long> ids;
+  for (std::size_t g = first_; g < last_; ++g) {
+    for (const SiteTag& tag : groups_[g].merge) ids.push_back(tag.id);
+  }
+  return ids;
 }
 
 void TagMerger::ListPosts() {
   step_ = Step::ListPosts;
-  const TagGroup& group = groups_[group_];
-  std::vector<long long> merged;
-  for (const SiteTag& tag : group.merge) merged.push_back(tag.id);
   std::string query =
       "context=edit&status=publish,future,draft,pending,private&per_page=100&orderby=id&"
       "order=asc&_fields=id,tags&tags=" +
-      IdList(merged);
-  if (!failedHere_.empty()) query += "&exclude=" + IdList(failedHere_);
+      IdList(MergedIds());
+  if (!failed_.empty()) query += "&exclude=" + IdList(failed_);
   requests_.assign(1, {SiteStep::ListPosts, "GET", "wp/v2/posts", query, {}, kOk, {}, {}});
 }
 
@@ -242,27 +316,31 @@ void TagMerger::Take(std::span<const SiteAnswer> answers, std::string_view unrea
                     "the user may not manage tags (an editor or an administrator may); nothing "
                     "was changed");
       }
-      StartGroup();
-      return;
+      const Answer index(answers.size() > 1 ? answers[1].body : std::string_view());
+      const Json* spaces = index.Parsed() ? Member(&index.Root(), "namespaces") : nullptr;
+      if (answers.size() > 1 && answers[1].status == 200 && spaces != nullptr &&
+          spaces->IsArray()) {
+        for (const Json& space : spaces->GetArray()) {
+          if (StringOf(&space) == "lumora-tags/v1") records_ = true;
+        }
+      }
+      return StartGroups();
     }
     case Step::ListPosts:
       return TakeListing(answers[0], unreachable);
     case Step::UpdatePosts:
       return TakeUpdates(answers, unreachable);
-    case Step::DeleteTags:
-      for (std::size_t i = 0; i < answers.size(); ++i) {
-        const SiteAnswer& answer = answers[i];
-        if (answer.status == 0 && answer.sent) {
-          return Fail(TaggingEnd::NotReached, std::string(unreachable));
-        }
-        // Gone already (404) is as good as deleted; a refusal keeps it.
-        if (answer.status == 200 || answer.status == 404) {
-          ++deleted_;
-        } else {
-          kept_.push_back(deleting_[i]);
-        }
+    case Step::RecordMerges:
+      if (answers[0].status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+      if (answers[0].status != 200) {
+        return Fail(TaggingEnd::SiteFailed,
+                    Joined({"recording the merges for their redirects failed (",
+                            SiteSaid(answers[0].status, answers[0].body),
+                            "); the merged tags are kept, on no post: run again"}));
       }
-      return NextGroup();
+      return SendDeletes();
+    case Step::DeleteTags:
+      return TakeDeletes(answers, unreachable);
   }
 }
 
@@ -289,13 +367,10 @@ void TagMerger::TakeListing(const SiteAnswer& answer, std::string_view unreachab
     const std::optional<std::size_t> total = CountOf(answer.total);
     if (!total) return Fail(TaggingEnd::SiteFailed, wrong);
     toChange_ += *total;
-    groupTotal_ = *total;
+    counted_ = *total;
   }
-  const TagGroup& group = groups_[group_];
-  std::vector<long long> merged;
-  for (const SiteTag& tag : group.merge) merged.push_back(tag.id);
   queue_.clear();
-  const std::size_t failedBefore = failedHere_.size();
+  const std::size_t failedBefore = failed_.size();
   for (const Json& post : body.Root().GetArray()) {
     const std::optional<long long> id = IdOf(Member(&post, "id"));
     const std::optional<std::vector<long long>> tags = IdsOf(Member(&post, "tags"));
@@ -303,24 +378,30 @@ void TagMerger::TakeListing(const SiteAnswer& answer, std::string_view unreachab
     const bool queued = std::any_of(queue_.begin(), queue_.end(),
                                     [&](const PostChange& change) { return change.post == *id; });
     if (queued) continue;
-    if (Carries(changedHere_, *id) || Carries(failedHere_, *id)) {
+    if (Carries(changed_, *id) || Carries(failed_, *id)) {
       // Changed, and listed again with a merged tag: the change did not hold.
-      if (!Carries(failedHere_, *id)) {
+      if (!Carries(failed_, *id)) {
         posts_.push_back({*id, false, "the site kept a merged tag on it after its update"});
-        failedHere_.push_back(*id);
+        failed_.push_back(*id);
         failedTags_.push_back(*tags);
       }
       continue;
     }
-    if (changedHere_.size() + failedHere_.size() + queue_.size() >= groupTotal_ + kItemsPerPage) {
+    if (changed_.size() + failed_.size() + queue_.size() >= counted_ + kItemsPerPage) {
       return Fail(TaggingEnd::SiteFailed, wrong);
     }
-    queue_.push_back({*id, *tags, TagsAfterMerging(*tags, group.keep.id, merged)});
+    std::vector<long long> after = *tags;
+    for (std::size_t g = first_; g < last_; ++g) {
+      std::vector<long long> merged;
+      for (const SiteTag& tag : groups_[g].merge) merged.push_back(tag.id);
+      after = TagsAfterMerging(after, groups_[g].keep.id, merged);
+    }
+    queue_.push_back({*id, *tags, std::move(after)});
   }
   if (body.Root().Empty()) return DeleteTags();
-  // Only posts already met: listed again while left out, the site ends the
-  // group, as an empty page would.
-  if (queue_.empty()) return failedHere_.size() > failedBefore ? ListPosts() : DeleteTags();
+  // Only posts already met: listed again while left out, the site ends
+  // these groups, as an empty page would.
+  if (queue_.empty()) return failed_.size() > failedBefore ? ListPosts() : DeleteTags();
   SendUpdates();
 }
 
@@ -363,12 +444,12 @@ void TagMerger::TakeUpdates(std::span<const SiteAnswer> answers, std::string_vie
     std::sort(sent.begin(), sent.end());
     if (answer.status == 200 && held && *held == sent) {
       posts_.push_back({change.post, true, {}});
-      changedHere_.push_back(change.post);
+      changed_.push_back(change.post);
     } else {
       posts_.push_back({change.post, false,
                         answer.status == 200 ? "the site did not keep the tags it was sent"
                                              : SiteSaid(answer.status, answer.body)});
-      failedHere_.push_back(change.post);
+      failed_.push_back(change.post);
       failedTags_.push_back(std::move(change.before));
     }
   }
@@ -379,33 +460,91 @@ void TagMerger::TakeUpdates(std::span<const SiteAnswer> answers, std::string_vie
   SendUpdates();
 }
 
+// The merged tags no failed post carries; first the record of the merges
+// (with the plugin), so that no tag is gone before its address leads on.
 void TagMerger::DeleteTags() {
-  step_ = Step::DeleteTags;
   requests_.clear();
   deleting_.clear();
-  for (const SiteTag& tag : groups_[group_].merge) {
-    const bool stillCarried = std::any_of(failedTags_.begin(), failedTags_.end(),
-                                          [&](const auto& tags) { return Carries(tags, tag.id); });
-    if (stillCarried) {
-      kept_.push_back(tag);
-      continue;
+  std::string merges;
+  for (std::size_t g = first_; g < last_; ++g) {
+    std::vector<long long> ids;
+    for (const SiteTag& tag : groups_[g].merge) {
+      const bool carried = std::any_of(failedTags_.begin(), failedTags_.end(),
+                                       [&](const auto& tags) { return Carries(tags, tag.id); });
+      if (carried) {
+        kept_.push_back(tag);
+        continue;
+      }
+      deleting_.push_back(tag);
+      ids.push_back(tag.id);
     }
-    deleting_.push_back(tag);
-    requests_.push_back({SiteStep::DeleteTag,
-                         "POST",
-                         "wp/v2/tags/" + std::to_string(tag.id),
-                         "_method=DELETE&force=true",
-                         "{}",
-                         {200, 404},
-                         {},
-                         {}});
+    if (ids.empty()) continue;
+    merges += merges.empty() ? "" : ",";
+    merges +=
+        "{\"keep\":" + std::to_string(groups_[g].keep.id) + ",\"merged\":[" + IdList(ids) + "]}";
   }
-  if (requests_.empty()) NextGroup();
+  if (deleting_.empty()) return NextGroups();
+  if (!records_) return SendDeletes();
+  step_ = Step::RecordMerges;
+  requests_.push_back({SiteStep::RecordMerge,
+                       "POST",
+                       "lumora-tags/v1/merged",
+                       {},
+                       "{\"merges\":[" + merges + "]}",
+                       kOk,
+                       {},
+                       {}});
 }
 
-void TagMerger::NextGroup() {
+// In WordPress's batches, sent together.
+void TagMerger::SendDeletes() {
+  step_ = Step::DeleteTags;
   requests_.clear();
-  if (++group_ < groups_.size()) StartGroup();
+  for (std::size_t first = 0; first < deleting_.size(); first += kTagsPerBatch) {
+    std::string body = R"({"validation":"normal","requests":[)";
+    for (std::size_t k = first; k < std::min(deleting_.size(), first + kTagsPerBatch); ++k) {
+      body += k == first ? "" : ",";
+      body += R"({"method":"DELETE","path":"/wp/v2/tags/)" + std::to_string(deleting_[k].id) +
+              R"(?force=true&_fields=deleted"})";
+    }
+    body += "]}";
+    requests_.push_back(
+        {SiteStep::DeleteTag, "POST", "batch/v1", {}, std::move(body), {200, 207}, {}, {}});
+  }
+}
+
+void TagMerger::TakeDeletes(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  for (std::size_t n = 0; n < answers.size(); ++n) {
+    const SiteAnswer& answer = answers[n];
+    const std::size_t first = n * kTagsPerBatch;
+    const std::size_t end = std::min(deleting_.size(), first + kTagsPerBatch);
+    if (answer.status == 0 && answer.sent) {
+      return Fail(TaggingEnd::NotReached, std::string(unreachable));
+    }
+    const Answer body(answer.body);
+    const Json* responses = body.Parsed() ? Member(&body.Root(), "responses") : nullptr;
+    const bool whole = (answer.status == 200 || answer.status == 207) && responses != nullptr &&
+                       responses->IsArray() && responses->Size() == end - first;
+    for (std::size_t k = first; k < end; ++k) {
+      const Json* status =
+          whole ? Member(&(*responses)[static_cast<rapidjson::SizeType>(k - first)], "status")
+                : nullptr;
+      // Gone already (404) is as good as deleted; anything else keeps it.
+      if (status != nullptr && status->IsInt() &&
+          (status->GetInt() == 200 || status->GetInt() == 404)) {
+        ++deleted_;
+      } else {
+        kept_.push_back(deleting_[k]);
+      }
+    }
+  }
+  NextGroups();
+}
+
+void TagMerger::NextGroups() {
+  requests_.clear();
+  first_ = last_;
+  if (first_ < groups_.size()) StartGroups();
 }
 
 }  // namespace lumora

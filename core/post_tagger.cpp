@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "core/duplicate_tags.h"
+#include "core/same_tag.h"
 #include "core/site_answer.h"
 #include "core/utf8.h"
 #include "core/wordpress.h"
@@ -79,8 +81,9 @@ std::vector<long long> TagsAfterAdding(std::span<const long long> own,
 
 std::string_view StepName(SiteStep step) {
   static constexpr std::string_view kNames[] = {
-      "read-post",   "look-up-tags", "probe-batches", "make-tags",  "re-read-post",
-      "update-post", "list-posts",   "list-tags",     "check-user", "delete-tag"};
+      "read-post",    "look-up-tags", "look-up-spellings", "probe-batches", "make-tags",
+      "re-read-post", "update-post",  "list-posts",        "list-tags",     "read-index",
+      "check-user",   "record-merge", "delete-tag"};
   return kNames[static_cast<std::size_t>(step)];
 }
 
@@ -180,6 +183,7 @@ struct PostTagger::State {
   std::vector<std::size_t> missing;           // not on the site, in the order made
   std::size_t perRequest = 1;                 // names in one making request
   bool making = false;                        // a tag may have been made
+  bool spellingsLooked = false;               // other spellings looked for
 
   State(WordPressTagging& t, long long p, std::optional<std::u16string> given)
       : tagging(t),
@@ -383,12 +387,29 @@ struct PostTagger::State {
     MakeOrChoose();
   }
 
+  // The tags not on the site under their own slug, each under another
+  // spelling where the site has one (then put on, not made); the rest made.
   // Tags the user may not make, or asked to make none of, stay 0.
   void MakeOrChoose() {
     requests.clear();
     missing.clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (ids[i] == 0 && !slugs[i].empty()) missing.push_back(i);
+    }
+    if (!missing.empty() && !spellingsLooked) {
+      spellingsLooked = true;
+      if (const auto& known = tagging.facts().sameTags) {
+        for (const std::size_t i : missing) {
+          const auto found = known->find(SameTagKey(names[i]));
+          if (found != known->end()) TakeSpelling(i, found->second.id, found->second.name);
+        }
+        MakeOrChoose();
+        return;
+      }
+      if (tagging.facts().keyLookup) {
+        AskSpellings();
+        return;
+      }
     }
     const bool make = !policy().existingOnly && !policy().dryRun;
     if (!make || missing.empty() || stopAsked) {
@@ -401,6 +422,60 @@ struct PostTagger::State {
       return;
     }
     AskMaking();
+  }
+
+  void TakeSpelling(std::size_t i, long long id, const std::u16string& name) {
+    ids[i] = id;
+    siteNames[i] = name;
+    ++outcome.otherSpelling;
+  }
+
+  // The missing tags' keys, in one request to the site's Lumora plugin (a
+  // JSON body, as the slugs' lookup has it).
+  void AskSpellings() {
+    std::string asked = R"({"keys":[)";
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+      if (k > 0) asked += ',';
+      AppendJsonString(asked, SameTagKey(names[missing[k]]));
+    }
+    asked += "]}";
+    Ask(SiteStep::LookUpSpellings, "POST", "lumora-tags/v1/spellings", "_method=GET",
+        std::move(asked));
+  }
+
+  // The site's tags of those keys: for each key, the tag a merge would keep
+  // goes on. The key is this core's, from each tag's name: a tag of a key
+  // not asked for is passed over.
+  void OnSpellings(const SiteAnswer& answer) {
+    if (UserRefused(answer)) return;
+    if (answer.status != 200) {
+      End(TaggingEnd::SiteFailed, Joined({"looking tags up by their spellings failed (",
+                                          SiteSaid(answer.status, answer.body), ")"}));
+      return;
+    }
+    const Answer found(answer.body);
+    if (!found.Parsed() || !found.Root().IsArray()) {
+      Wrong("looking tags up by their spellings", "tags with whole-number ids, names and counts");
+      return;
+    }
+    std::vector<SiteTag> tags;
+    for (const Json& tag : found.Root().GetArray()) {
+      const std::optional<long long> id = IdOf(Member(&tag, "id"));
+      const std::optional<std::u16string> name =
+          DecodeUtf8(WithoutEntities(StringOf(Member(&tag, "name"))));
+      const Json* count = Member(&tag, "count");
+      if (!id || !name || name->empty() || count == nullptr || !count->IsInt64()) {
+        Wrong("looking tags up by their spellings", "tags with whole-number ids, names and counts");
+        return;
+      }
+      tags.push_back({*id, *name, {}, count->GetInt64()});
+    }
+    const std::map<std::u16string, SiteTag> byKey = TagsByKey(tags);
+    for (const std::size_t i : missing) {
+      const auto kept = byKey.find(SameTagKey(names[i]));
+      if (kept != byKey.end()) TakeSpelling(i, kept->second.id, kept->second.name);
+    }
+    MakeOrChoose();
   }
 
   // Made in batches of WordPress's largest size, or one by one where the
@@ -534,12 +609,16 @@ struct PostTagger::State {
   // tags, the first of them up to the most a post gets.
   void Choose() {
     requests.clear();
-    const std::size_t there = static_cast<std::size_t>(
-        std::count_if(ids.begin(), ids.end(), [](long long id) { return id != 0; }));
-    outcome.notOnSite = ids.size() - there;
-    if (there < ids.size()) {
+    // Tags on the site, each once (two of Lumora's may be one of the site's,
+    // found in two spellings), and those not.
+    std::size_t there = 0, twice = 0;
+    for (auto id = ids.begin(); id != ids.end(); ++id) {
+      if (*id != 0) ++(std::find(ids.begin(), id, *id) == id ? there : twice);
+    }
+    outcome.notOnSite = ids.size() - there - twice;
+    if (outcome.notOnSite > 0) {
       outcome.notes.push_back(Joined(
-          {std::to_string(ids.size() - there), " of ", std::to_string(ids.size()),
+          {std::to_string(outcome.notOnSite), " of ", std::to_string(ids.size()),
            policy().existingOnly ? " tags are not on the site and were left out"
                                  : " tags could not be made: this user may put tags on posts "
                                    "but not make them"}));
@@ -548,8 +627,13 @@ struct PostTagger::State {
     std::vector<std::u16string> keptNames;
     const std::size_t most =
         policy().existingOnly ? policy().maxTags.value_or(ids.size()) : ids.size();
+    if (outcome.otherSpelling > 0) {
+      outcome.notes.push_back(Joined({std::to_string(outcome.otherSpelling),
+                                      " tags found in another spelling, put on instead of made"}));
+    }
     for (std::size_t i = 0; i < ids.size() && kept.size() < most; ++i) {
-      if (ids[i] == 0) continue;
+      // Two of Lumora's tags may be one tag of the site's, in two spellings.
+      if (ids[i] == 0 || std::find(kept.begin(), kept.end(), ids[i]) != kept.end()) continue;
       kept.push_back(ids[i]);
       keptNames.push_back(siteNames[i]);
     }
@@ -655,6 +739,9 @@ void PostTagger::Take(std::span<const SiteAnswer> answers, std::string_view unre
     case SiteStep::LookUpTags:
       s.OnLookup(answers);
       break;
+    case SiteStep::LookUpSpellings:
+      s.OnSpellings(answers.front());
+      break;
     case SiteStep::ProbeBatches:
       if (s.UserRefused(answers.front())) return;
       s.tagging.facts().batches = answers.front().status != 404;
@@ -671,7 +758,9 @@ void PostTagger::Take(std::span<const SiteAnswer> answers, std::string_view unre
     case SiteStep::MakeTags:
     case SiteStep::ListPosts:
     case SiteStep::ListTags:
+    case SiteStep::ReadIndex:
     case SiteStep::CheckUser:
+    case SiteStep::RecordMerge:
     case SiteStep::DeleteTag:
       break;
   }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,16 +33,19 @@ std::vector<long long> TagsAfterAdding(std::span<const long long> own,
 
 // What a request is for.
 enum class SiteStep {
-  ReadPost,      // its title and tags
-  LookUpTags,    // the tags with these slugs
-  ProbeBatches,  // whether the site has the batch route (WordPress 5.6)
-  MakeTags,      // in one batch, or one tag where the site has no batches
-  ReReadPost,    // its tags now, just before the update
-  UpdatePost,    // its tags, in one request
-  ListPosts,     // a page of the posts to tag, or of those with a merged tag
-  ListTags,      // a page of the site's tags
-  CheckUser,     // whether the user may manage tags
-  DeleteTag,     // a merged tag no post carries any more
+  ReadPost,         // its title and tags
+  LookUpTags,       // the tags with these slugs
+  LookUpSpellings,  // the tags with these keys, through the site's Lumora plugin
+  ProbeBatches,     // whether the site has the batch route (WordPress 5.6)
+  MakeTags,         // in one batch, or one tag where the site has no batches
+  ReReadPost,       // its tags now, just before the update
+  UpdatePost,       // its tags, in one request
+  ListPosts,        // a page of the posts to tag, or of those with a merged tag
+  ListTags,         // a page of the site's tags
+  ReadIndex,        // the REST index: the routes the site has
+  CheckUser,        // whether the user may manage tags
+  RecordMerge,      // a merge, for its redirects, through the site's Lumora plugin
+  DeleteTag,        // a merged tag no post carries any more
 };
 std::string_view StepName(SiteStep step);
 
@@ -105,6 +109,7 @@ struct TaggingOutcome {
   std::optional<FailedCheck> check;
   std::size_t tags = 0, added = 0, takenOff = 0;  // Lumora's tags on the post
   std::size_t notOnSite = 0;          // Lumora's tags the site has not (and did not make)
+  std::size_t otherSpelling = 0;      // found in another spelling, put on instead of made
   std::vector<std::u16string> names;  // their names
   // Tags made for this post that it did not get, and those a request that
   // brought no readable answer may have made.
@@ -113,9 +118,23 @@ struct TaggingOutcome {
   std::size_t shortened = 0, leftOut = 0;
 };
 
+// A tag as the site lists it.
+struct SiteTag {
+  long long id = 0;
+  std::u16string name;  // as its archive shows it (entities decoded)
+  std::string slug;
+  long long count = 0;  // the posts that carry it
+};
+
 // What the site is known to take, from post to post.
 struct SiteFacts {
   std::optional<bool> batches;
+  // How a tag about to be made is found under another spelling of the same
+  // tag (same_tag.h), to be put on instead: the site's Lumora plugin looks
+  // keys up in one request, or else the run has read every tag of the site
+  // (each key's tag, as a merge would keep it).
+  bool keyLookup = false;
+  std::optional<std::map<std::u16string, SiteTag>> sameTags;
 };
 
 // One run over any number of posts: the request prepared once for

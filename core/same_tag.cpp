@@ -3,34 +3,44 @@
 namespace lumora {
 namespace {
 
-bool IsSpace(char16_t unit) {
-  return unit == u' ' || unit == u'\t' || unit == u'\u00A0' || unit == u'\u200C' ||
-         unit == u'\u202F';
-}
+// The rules, one a line: the code units from `first` to `last` become `to`
+// (0: left out, 0x20: a space), or, with `shift`, `to` and those after it.
+// The plugin's build reads these lines to give its server the same key
+// (wordpress/CMakeLists.txt): keep each rule on one line, in this form.
+struct Rule {
+  char16_t first, last, to;
+  bool shift;
+};
+// clang-format off
+constexpr Rule kRules[] = {
+    {0x0649, 0x0649, 0x06CC, 0},  // alef maksura: Farsi yeh
+    {0x064A, 0x064A, 0x06CC, 0},  // Arabic yeh: Farsi yeh
+    {0x0643, 0x0643, 0x06A9, 0},  // Arabic kaf: keheh
+    {0x06AA, 0x06AA, 0x06A9, 0},  // swash kaf: keheh
+    {0x06C0, 0x06C0, 0x0647, 0},  // heh with yeh above: heh (هٔ's hamza is a mark)
+    {0x06F0, 0x06F9, 0x0030, 1},  // Persian digits: Latin
+    {0x0660, 0x0669, 0x0030, 1},  // Arabic-Indic digits: Latin
+    {0x064B, 0x065F, 0x0000, 0},  // vowel marks and hamza above
+    {0x0670, 0x0670, 0x0000, 0},  // superscript alef
+    {0x0640, 0x0640, 0x0000, 0},  // tatweel
+    {0x200D, 0x200F, 0x0000, 0},  // zero-width joiner, left-to-right and right-to-left marks
+    {0x061C, 0x061C, 0x0000, 0},  // Arabic letter mark
+    {0x202A, 0x202E, 0x0000, 0},  // bidi embeddings and overrides
+    {0x2066, 0x2069, 0x0000, 0},  // bidi isolates
+    {0xFEFF, 0xFEFF, 0x0000, 0},  // zero-width no-break space
+    {0x200C, 0x200C, 0x0020, 0},  // zero-width non-joiner: a space
+    {0x0009, 0x0009, 0x0020, 0},  // tab
+    {0x00A0, 0x00A0, 0x0020, 0},  // no-break space
+    {0x202F, 0x202F, 0x0020, 0},  // narrow no-break space
+};
+// clang-format on
 
-// Marks and controls a name may hold or not, the same tag either way.
-bool IsLeftOut(char16_t unit) {
-  return (unit >= u'\u064B' && unit <= u'\u065F') || unit == u'\u0670' || unit == u'\u0640' ||
-         unit == u'\u200D' || unit == u'\u200E' || unit == u'\u200F' || unit == u'\u061C' ||
-         (unit >= u'\u202A' && unit <= u'\u202E') || (unit >= u'\u2066' && unit <= u'\u2069') ||
-         unit == u'\uFEFF';
-}
-
-char16_t KeyLetter(char16_t unit) {
-  switch (unit) {
-    case u'\u064A':  // Arabic yeh
-    case u'\u0649':  // alef maksura
-      return u'\u06CC';
-    case u'\u0643':  // Arabic kaf
-    case u'\u06AA':  // swash kaf
-      return u'\u06A9';
-    case u'\u06C0':  // heh with yeh above: heh, its mark left out as هٔ's is
-      return u'\u0647';
-    default:
-      break;
+char16_t KeyUnit(char16_t unit) {
+  for (const Rule& rule : kRules) {
+    if (unit >= rule.first && unit <= rule.last) {
+      return rule.shift ? static_cast<char16_t>(rule.to + (unit - rule.first)) : rule.to;
+    }
   }
-  if (unit >= u'\u06F0' && unit <= u'\u06F9') return static_cast<char16_t>(u'0' + unit - u'\u06F0');
-  if (unit >= u'\u0660' && unit <= u'\u0669') return static_cast<char16_t>(u'0' + unit - u'\u0660');
   return unit;
 }
 
@@ -40,15 +50,16 @@ std::u16string SameTagKey(std::u16string_view name) {
   std::u16string key;
   key.reserve(name.size());
   bool space = false;
-  for (const char16_t unit : name) {
-    if (IsLeftOut(unit)) continue;
-    if (IsSpace(unit)) {
+  for (const char16_t each : name) {
+    const char16_t unit = KeyUnit(each);
+    if (unit == 0) continue;
+    if (unit == u' ') {
       space = !key.empty();
       continue;
     }
     if (space) key += u' ';
     space = false;
-    key += KeyLetter(unit);
+    key += unit;
   }
   return key;
 }

@@ -149,6 +149,10 @@ std::u16string NotPutOnText(std::size_t count, bool existingOnly) {
   return PersianNumber(count) + (existingOnly ? kNotOnSiteWords : kNotMadeWords);
 }
 
+std::u16string OtherSpellingText(std::size_t count) {
+  return PersianNumber(count) + kOtherSpellingWords;
+}
+
 std::u16string ListReadText(std::u16string_view encoding, std::size_t categories) {
   return std::u16string(kListReadWords)
       .append(encoding)

@@ -89,6 +89,10 @@ inline constexpr char16_t kLeftOutWords[] = u" تگ کنار گذاشته شد."
 inline constexpr char16_t kNotMadeWords[] = u" تگ ساخته نشد.";
 inline constexpr char16_t kNotOnSiteWords[] = u" تگ در سایت نبود.";
 inline constexpr char16_t kNoTagPutOnText[] = u"هیچ تگی روی نوشته گذاشته نشد.";
+// Tags the site had in another spelling (Arabic letters, other digits, a
+// space for a non-joiner), put on instead of made.
+inline constexpr char16_t kOtherSpellingWords[] =
+    u" تگ به نوشتار دیگری در سایت بود و همان گذاشته شد.";
 
 // What can be wrong with a keyword file, each worded in English (for
 // lumora-tags) and in Persian (for the page and a Persian admin).
@@ -146,7 +150,10 @@ inline constexpr char16_t kListNotKeptText[] =
     u"فهرست در حافظه مرورگر جا نشد و تنها تا بسته شدن صفحه به کار "
     u"می‌رود.";
 inline constexpr char16_t kKeptListDroppedText[] =
-    u"فهرست ذخیره‌شده دیگر پذیرفته نیست و فهرست خود لومورا به کار "
+    u"فهرست ذخیره‌شده دیگر پذیرفته نیست و فهرست خود "
+    u"لومورا "
+    u"به "
+    u"کار "
     u"رفت: ";
 
 // A text with the name a front end knows it by ("add-button").
@@ -174,6 +181,9 @@ std::u16string AddedText(std::size_t added, std::size_t shortened, std::size_t l
 
 // "۳ تگ ساخته نشد." (not made) or "۳ تگ در سایت نبود." (not on the site).
 std::u16string NotPutOnText(std::size_t count, bool existingOnly);
+
+// "۲ تگ به نوشتار دیگری در سایت بود و همان گذاشته شد."
+std::u16string OtherSpellingText(std::size_t count);
 
 // "فهرست با رمزگذاری UTF-8 خوانده شد: ۱۲ دسته"
 std::u16string ListReadText(std::u16string_view encoding, std::size_t categories);

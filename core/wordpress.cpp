@@ -293,9 +293,9 @@ void WordPressProfile::State::Add(std::size_t index) {
   if (shorten) {
     ++shortened;
     names.back().fate = 2;
-  } else if (keyword.placed ? wholes.back() != keyword.before + rawTitle + keyword.after
-                            : keyword.changed || titleChanged || keyword.text.empty() ||
-                                  title.empty()) {
+  } else if (keyword.placed
+                 ? wholes.back() != keyword.before + rawTitle + keyword.after
+                 : keyword.changed || titleChanged || keyword.text.empty() || title.empty()) {
     ++changed;
     names.back().fate = 1;
   }

@@ -93,8 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(rounds < 200);
     std::vector<lumora::SiteAnswer> given;
     for (const lumora::SiteRequest& asked : merger.Requests()) {
-      Check(asked.route.starts_with("wp/v2/"));
-      Check(asked.route != "wp/v2/tags/100");
+      Check(asked.route.empty() || asked.route.starts_with("wp/v2/") || asked.route == "batch/v1" ||
+            asked.route == "lumora-tags/v1/merged");
+      Check(asked.body.find("/wp/v2/tags/100?") == std::string::npos);
       for (const long long id : asked.tags) Check(id > 0);
       given.push_back(merging.Next());
     }

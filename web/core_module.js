@@ -122,6 +122,8 @@ function lumoraCore() {
     const at = exports.writeKeywordFile();
     return new Uint8Array(memory(), at, exports.keywordFileLength()).slice();
   };
+  core.otherSpellingText = (count) =>
+    core.text(core.instance.exports.otherSpellingText(count), core.instance.exports.sentenceLength());
   core.notPutOnText = (count, existingOnly) =>
     core.text(core.instance.exports.notPutOnText(count, existingOnly ? 1 : 0),
               core.instance.exports.sentenceLength());
@@ -169,7 +171,7 @@ function lumoraCore() {
   };
   // Tags one WordPress post by the core's tagger: `asked` is { post, title
   // (or null for the post's own), rows, replace, existingOnly, maxTags,
-  // batches }; `send` carries each request the tagger makes, and `stopped()`
+  // batches, keyLookup }; `send` carries each request the tagger makes, and `stopped()`
   // is asked before each round. Gives the tagger's outcome.
   core.tagPost = async (asked, send, { stopped = () => false, atOnce = 4 } = {}) => {
     const { exports } = core.instance;

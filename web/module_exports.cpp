@@ -175,6 +175,7 @@ void WriteTaggerState() {
   for (const auto& [name, value] :
        {std::pair{"tags", outcome.tags}, std::pair{"added", outcome.added},
         std::pair{"takenOff", outcome.takenOff}, std::pair{"notOnSite", outcome.notOnSite},
+        std::pair{"otherSpelling", outcome.otherSpelling},
         std::pair{"shortened", outcome.shortened}, std::pair{"leftOut", outcome.leftOut}}) {
     Key(json, name);
     json += std::to_string(value);
@@ -277,6 +278,10 @@ PAGE_EXPORT("addedText") const char16_t* AddedText(int added, int shortened, int
 }
 PAGE_EXPORT("notPutOnText") const char16_t* NotPutOnText(int count, int existingOnly) {
   sentence = lumora::NotPutOnText(static_cast<std::size_t>(count), existingOnly != 0);
+  return sentence.data();
+}
+PAGE_EXPORT("otherSpellingText") const char16_t* OtherSpellingText(int count) {
+  sentence = lumora::OtherSpellingText(static_cast<std::size_t>(count));
   return sentence.data();
 }
 PAGE_EXPORT("sentenceLength") int SentenceLength() { return static_cast<int>(sentence.size()); }
@@ -397,7 +402,7 @@ PAGE_EXPORT("moduleJsonLength") int ModuleJsonLength() {
 }
 
 // {"post", "title" (a string, or none for the post's own), "rows",
-// "replace", "existingOnly", "maxTags", "dryRun", "batches"}
+// "replace", "existingOnly", "maxTags", "dryRun", "batches", "keyLookup"}
 PAGE_EXPORT("taggerStart") int TaggerStart() {
   rapidjson::Document asked;
   asked.Parse(scriptJson.data(), scriptJson.size());
@@ -419,6 +424,7 @@ PAGE_EXPORT("taggerStart") int TaggerStart() {
   tagger.reset();
   tagging = std::make_unique<lumora::WordPressTagging>(request, policy);
   if (TrueAt(asked, "batches")) tagging->facts().batches = true;
+  tagging->facts().keyLookup = TrueAt(asked, "keyLookup");
   std::optional<std::u16string> given;
   if (const Json* titleAsked = At(asked, "title");
       titleAsked != nullptr && titleAsked->IsString()) {

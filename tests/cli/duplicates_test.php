@@ -81,11 +81,28 @@ $groups = [
 ];
 $apart = ['بازیکن', 'بازی کن', 'سیب', 'سبب', 'Lumora', 'Lumoras', 'کتاب‌ها'];
 
+// The site's Lumora plugin, which looks spellings up and keeps the merged
+// tags' addresses; active for this test whatever ran before it.
+require_once ABSPATH . 'wp-admin/includes/plugin.php';
+$pluginFile = 'lumora-tags/lumora-tags.php';
+$wasActive = is_plugin_active($pluginFile);
+if (!$wasActive) activate_plugin($pluginFile);
+check('the plugin is active', is_plugin_active($pluginFile));
+
+// A tag's archive address: its status and where it leads.
+function archive(string $path): array {
+    global $address;
+    $answer = wp_remote_get("$address$path", ['redirection' => 0, 'timeout' => 30]);
+    if (is_wp_error($answer)) return [0, ''];
+    return [wp_remote_retrieve_response_code($answer), wp_remote_retrieve_header($answer, 'location')];
+}
+
 $ids = [];
 foreach ($groups as $case => $names) {
     foreach ($names as $name) $ids[$case][] = tag($name . $mark);
 }
 $apartIds = array_map(fn($name) => tag($name . $mark), $apart);
+$slugs = array_map(fn($spellings) => array_map(fn($id) => get_term($id, 'post_tag')->slug, $spellings), $ids);
 
 // Posts of every status. WordPress counts a tag's published posts: the
 // kept tag is the one on most of those; on a tie (kaf) the one in Persian
@@ -175,6 +192,47 @@ foreach ($groups as $case => $names) {
 }
 foreach ($apartIds as $id) check("near miss untouched: $id", exists($id));
 
+// The merged tags' archives lead to the kept tag's, by path and by query,
+// and still do once the plugin is turned off and on again.
+$redirects = function () use ($slugs, $ids, $keep) {
+    foreach (['yeh', 'digits', 'heh with yeh'] as $case) {
+        $kept = get_term_link($ids[$case][$keep[$case]], 'post_tag');
+        foreach ($slugs[$case] as $k => $slug) {
+            if ($k === $keep[$case]) continue;
+            foreach (["/tag/$slug/", "/?tag=$slug"] as $path) {
+                [$code, $location] = archive($path);
+                if ($code !== 301 || $location !== $kept) return "$path: $code $location, not $kept";
+            }
+        }
+    }
+    return '';
+};
+check('merged tags redirect', $redirects() === '', $redirects());
+deactivate_plugins($pluginFile);
+check('without the plugin, no redirect', archive("/tag/{$slugs['yeh'][0]}/")[0] === 404);
+activate_plugin($pluginFile);
+check('merged tags redirect once the plugin is back', $redirects() === '', $redirects());
+check('the merge says its addresses redirect', str_contains($err, 'redirect to the kept tags'), $err);
+
+// Publishing a title whose tag the site has in another spelling puts that
+// tag on and makes none: through the plugin's lookup, and, without the
+// plugin, from the site's tags read once.
+$keywords = tempnam(sys_get_temp_dir(), 'lumora-spellings');
+file_put_contents($keywords, "category,keyword\nbooks,کتاب {title}\n");
+foreach ([true, false] as $withPlugin) {
+    if (!$withPlugin) deactivate_plugins($pluginFile);
+    $title = 'زد' . $mark . ($withPlugin ? ' a' : ' b');
+    $theirs = tag('كتاب ' . $title);  // Arabic kaf
+    $post = post([]);
+    $terms = (int) wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]);
+    [$status, , $err] = run(["--post=$post", "--keywords=$keywords", '--category=books', "--title=$title"]);
+    check('another spelling is put on, ' . ($withPlugin ? 'looked up by the plugin' : 'from the tags read'),
+          $status === 0 && tags_of($post) === [$theirs] &&
+          (int) wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]) === $terms &&
+          str_contains($err, 'found in another spelling'), "$status $err");
+}
+activate_plugin($pluginFile);
+
 // Run again, the post unlocked: it finishes the work.
 [$status, , $err] = run(['--duplicates', '--merge']);
 check('a second run finishes', $status === 0 && !exists($ids['kaf'][0]) &&
@@ -219,4 +277,5 @@ if (!$runner) {
     check('a second run finishes after Ctrl+C', $status === 0 && $done && !exists($gone), "$status $err");
 }
 
+if (!$wasActive) deactivate_plugins($pluginFile);
 exit($failures === 0 ? 0 : 1);

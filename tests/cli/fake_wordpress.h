@@ -70,6 +70,8 @@ class FakeWordPress final : public cli::Http {
     const std::string path = route.substr(0, route.find('?'));
     const std::string query =
         route.find('?') == std::string::npos ? "" : route.substr(route.find('?') + 1);
+    if (path.empty()) return Json(200, R"({"namespaces":["oembed/1.0","wp/v2"]})");
+    if (path == "wp/v2/tags" && request.method == "GET") return OnTags(query);
     if (path.starts_with("wp/v2/posts/")) return OnPost(std::stoll(path.substr(12)), request);
     if (path == "wp/v2/posts" && request.method == "GET") return OnList(query);
     // Looked up as a GET by `_method`, the slugs in a JSON body.
@@ -140,6 +142,22 @@ class FakeWordPress final : public cli::Http {
     cli::HttpResponse answer = Json(200, "[" + list + "]");
     answer.headers.emplace_back("x-wp-total", std::to_string(published.size()));
     answer.headers.emplace_back("x-wp-totalpages", std::to_string(pages));
+    return answer;
+  }
+
+  // Every tag, 100 a page by id.
+  cli::HttpResponse OnTags(const std::string& query) {
+    const std::size_t page = std::stoul(query.substr(query.find("&page=") + 6));
+    std::string list;
+    std::size_t n = 0;
+    for (const auto& [id, tag] : tags) {
+      if (n++ / 100 + 1 != page) continue;
+      list += (list.empty() ? "" : ",") + std::string("{\"id\":") + std::to_string(id) +
+              ",\"name\":" + Quoted(tag.name) + ",\"slug\":" + Quoted(tag.slug) + ",\"count\":0}";
+    }
+    cli::HttpResponse answer = Json(200, "[" + list + "]");
+    answer.headers.emplace_back("x-wp-total", std::to_string(tags.size()));
+    answer.headers.emplace_back("x-wp-totalpages", std::to_string((tags.size() + 99) / 100));
     return answer;
   }
 

@@ -282,6 +282,12 @@ class ScriptedSite final : public Http {
       return {200, "", {{"link", "<" + root + ">; rel=\"https://api.w.org/\""}}};
     const std::string route = request.url.substr(root.size());
     const std::string path = route.substr(0, route.find('?'));
+    // The run's one reading of the site's tags, which the table's sites
+    // have none of: no other spelling to find.
+    if (path.empty()) return {200, R"({"namespaces":["wp/v2"]})", {}};
+    if (path == "wp/v2/tags" && request.method == "GET") {
+      return {200, "[]", {{"x-wp-total", "0"}, {"x-wp-totalpages", "0"}}};
+    }
     SiteStep step = SiteStep::UpdatePost;
     if (path == "batch/v1") {
       step = request.body.find(R"("requests":[])") != std::string::npos ? SiteStep::ProbeBatches

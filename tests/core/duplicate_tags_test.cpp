@@ -113,10 +113,24 @@ struct FakeSite {
   std::set<long long> refused;   // posts it will not change
   bool keepsMergedTags = false;  // says it changed a post and did not
   bool editor = true;
+  bool plugin = false;           // the site's Lumora plugin records merges
+  std::vector<std::string> log;  // "record 100: 10,11" and "delete 10", in order
   std::size_t requests = 0;
 
   SiteAnswer Answer(const SiteRequest& request) {
     ++requests;
+    if (request.route.empty()) {
+      return {
+          200,
+          true,
+          plugin ? R"({"namespaces":["wp/v2","lumora-tags/v1"]})" : R"({"namespaces":["wp/v2"]})",
+          {},
+          {}};
+    }
+    if (request.route == "lumora-tags/v1/merged") {
+      log.push_back("record " + request.body);
+      return {200, true, R"({"recorded":2})", {}, {}};
+    }
     if (request.route == "wp/v2/users/me") {
       return {200,
               true,
@@ -153,9 +167,16 @@ struct FakeSite {
               {},
               {}};
     }
-    if (request.route.starts_with("wp/v2/tags/")) {
-      tags.erase(std::stoll(request.route.substr(11)));
-      return {200, true, "{\"deleted\":true}", {}, {}};
+    if (request.route == "batch/v1") {
+      std::string responses;
+      for (std::size_t at = request.body.find("/wp/v2/tags/"); at != std::string::npos;
+           at = request.body.find("/wp/v2/tags/", at + 1)) {
+        const long long id = std::stoll(request.body.substr(at + 12));
+        log.push_back("delete " + std::to_string(id));
+        tags.erase(id);
+        responses += (responses.empty() ? "" : ",") + std::string(R"({"status":200})");
+      }
+      return {207, true, "{\"responses\":[" + responses + "]}", {}, {}};
     }
     return {404, true, "{}", {}, {}};
   }
@@ -232,6 +253,28 @@ TEST(TagMerger, StoppedAnywhereLeavesEveryPostWholeAndASecondRunFinishes) {
   }
 }
 
+TEST(TagMerger, ManyGroupsAreMergedSomeAtATimeEachPostUpdatedOnceASet) {
+  std::vector<TagGroup> groups;
+  FakeSite site;
+  for (long long g = 0; g < 150; ++g) {
+    groups.push_back({{1000 + g, u"k", "k", 1}, {{2000 + g, u"m", "m", 1}}});
+    site.tags.insert({1000 + g, 2000 + g});
+  }
+  site.tags.insert(5);
+  for (long long i = 0; i < 150; ++i) site.posts[i + 1] = {2000 + i, 5, 2000 + (i + 7) % 150};
+  TagMerger merger(groups);
+  Play(merger, site);
+  EXPECT_EQ(merger.end(), TaggingEnd::Done);
+  for (long long i = 0; i < 150; ++i) {
+    EXPECT_EQ(site.posts[i + 1], (std::vector<long long>{1000 + i, 5, 1000 + (i + 7) % 150}));
+  }
+  EXPECT_EQ(merger.tagsDeleted(), 150u);
+  EXPECT_FALSE(site.tags.contains(2000));
+  // The 14 posts whose merged tags fall in both sets (of 100 groups and of
+  // 50) are updated twice; every other post once.
+  EXPECT_EQ(merger.posts().size(), 150u + 14u);
+}
+
 TEST(TagMerger, APostTheSiteRefusesKeepsItsTagsAndTheirMergedTags) {
   FakeSite site = SiteOf(30);
   site.refused = {3, 7};  // 3 carries both merged tags, 7 the first only
@@ -265,7 +308,25 @@ TEST(TagMerger, AUserWhoMayNotManageTagsChangesNothing) {
   Play(merger, site);
   EXPECT_EQ(merger.end(), TaggingEnd::CheckFailed);
   EXPECT_NE(merger.message().find("may not manage tags"), std::string::npos);
-  EXPECT_EQ(site.requests, 1u);
+  EXPECT_EQ(site.requests, 2u);  // the user and the index, nothing more
+}
+
+TEST(TagMerger, TheSitesPluginRecordsAMergeBeforeItsTagsGo) {
+  for (const bool plugin : {false, true}) {
+    FakeSite site = SiteOf(3);
+    site.plugin = plugin;
+    TagMerger merger(OneGroup());
+    Play(merger, site);
+    EXPECT_EQ(merger.recorded(), plugin);
+    const std::vector<std::string> deletes{"delete 10", "delete 11"};
+    if (plugin) {
+      EXPECT_EQ(site.log,
+                (std::vector<std::string>{R"(record {"merges":[{"keep":100,"merged":[10,11]}]})",
+                                          "delete 10", "delete 11"}));
+    } else {
+      EXPECT_EQ(site.log, deletes);
+    }
+  }
 }
 
 // --- reading a site's tags ---------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/duplicate_tags.h"
 #include "core/keyword_file.h"
 #include "core/utf8.h"
 #include "tagging_scenarios.h"
@@ -104,6 +105,80 @@ TEST(Tagger, StopsBeforeMakingOrFinishesThePost) {
     ASSERT_EQ(tagger.Requests().front().step, SiteStep::MakeTags);
     tagger.Stop();
     EXPECT_FALSE(tagger.Ended());
+  }
+}
+
+// A tag the site has in another spelling (Arabic kaf for Persian) is put on
+// and not made, whether the run read the site's tags or the site's plugin
+// looks the keys up; an answer naming a key not asked for is refused.
+TEST(Tagger, PutsOnATagTheSiteHasInAnotherSpelling) {
+  const KeywordFileRead read =
+      ReadKeywordFile("category,keyword\nsport,{title} کتاب\nsport,news {title}\n");
+  ASSERT_TRUE(read.list);
+  TagRequest request;
+  request.catalogue = &read.list->catalogue();
+  request.rows = {0};
+  const std::u16string theirs = u"t كتاب";
+  const std::string found =
+      R"([{"id":77,"name":"t كتاب","count":3},{"id":76,"name":"t ك\u0640تاب","count":1}])";
+  const struct {
+    const char* how;
+    bool lookup;
+    std::string answer;  // to the lookup by key
+    TaggingEnd end;
+  } kCases[] = {
+      {"read once a run", false, "", TaggingEnd::Done},
+      {"looked up by the plugin", true, found, TaggingEnd::Done},
+      {"an answer that is not tags", true, R"([{"id":"77","name":"t كتاب","count":3}])",
+       TaggingEnd::SiteFailed},
+  };
+  for (const auto& each : kCases) {
+    SCOPED_TRACE(each.how);
+    WordPressTagging tagging(request, {});
+    tagging.facts().batches = true;
+    tagging.facts().keyLookup = each.lookup;
+    if (!each.lookup)
+      tagging.facts().sameTags = TagsByKey(std::vector<SiteTag>{{77, theirs, "s", 3}});
+    PostTagger tagger(tagging, 1);
+    std::vector<std::string> made;
+    std::vector<long long> updated;
+    for (int round = 0; !tagger.Ended() && round < 10; ++round) {
+      std::vector<SiteAnswer> answers;
+      for (const SiteRequest& asked : tagger.Requests()) {
+        switch (asked.step) {
+          case SiteStep::ReadPost:
+          case SiteStep::ReReadPost:
+            answers.push_back({200, true, R"({"title":{"raw":"t"},"tags":[]})", {}, {}});
+            break;
+          case SiteStep::LookUpTags:
+            answers.push_back({200, true, "[]", "0", "0"});
+            break;
+          case SiteStep::LookUpSpellings:
+            EXPECT_NE(asked.body.find("t کتاب"), std::string::npos);
+            answers.push_back({200, true, each.answer, {}, {}});
+            break;
+          case SiteStep::MakeTags:
+            made.push_back(asked.body);
+            answers.push_back(
+                {207, true, R"({"responses":[{"status":201,"body":{"id":90}}]})", {}, {}});
+            break;
+          case SiteStep::UpdatePost:
+            updated = asked.tags;
+            answers.push_back({200, true, R"({"tags":[77,90]})", {}, {}});
+            break;
+          default:
+            answers.push_back({404, true, "{}", {}, {}});
+        }
+      }
+      tagger.Take(answers);
+    }
+    EXPECT_EQ(tagger.Outcome().end, each.end) << tagger.Outcome().message;
+    if (each.end != TaggingEnd::Done) continue;
+    EXPECT_EQ(tagger.Outcome().otherSpelling, 1u);
+    ASSERT_EQ(made.size(), 1u);  // "news t" alone
+    EXPECT_EQ(made[0].find("کتاب"), std::string::npos);
+    EXPECT_EQ(updated, (std::vector<long long>{77, 90}));
+    EXPECT_EQ(tagger.Outcome().names[0], theirs);
   }
 }
 

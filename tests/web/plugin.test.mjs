@@ -376,6 +376,32 @@ test("the panel puts on the tag the site has under an accent variant and makes n
   }
 });
 
+test("the panel puts on the tag the site has in another spelling, makes none, and says so", async () => {
+  php("update_option('lumora_tags_keywords', \"category,keyword\\nbooks,کتاب {title}\\n\");");
+  try {
+    const theirs = Number(php("$name = 'كتاب ویندوز ١٠'; " +
+                              "echo (term_exists($name, 'post_tag') ?: wp_insert_term($name, 'post_tag'))['term_id'];"));
+    const terms = () =>
+      Number(php("echo wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]);"));
+    const before = terms();
+    const post = newPost("ویندوز ۱۰");
+    const { page, errors } = await openEditor(post);
+    await page.click("#lumora-category-0");
+    await page.click("#lumora-add");
+    await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+    assert.match(await page.textContent("#lumora-panel [role=status]"), /نوشتار دیگری/);
+    await save(page);
+    const ids = JSON.parse(php(`clean_object_term_cache(${post}, 'post'); ` +
+                               `echo json_encode(wp_get_post_tags(${post}, ['fields' => 'ids']));`));
+    assert.deepEqual(ids.map(Number), [theirs]);
+    assert.equal(terms(), before);
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    php("delete_option('lumora_tags_keywords');");
+  }
+});
+
 test("at most N tags a post and only the site's own tags, set on the settings page, hold in an author's panel", async () => {
   const settingsPage = `${base}/wp-admin/options-general.php?page=lumora-tags`;
   const option = (name) => php(`echo get_option('${name}', '');`);

@@ -62,6 +62,8 @@ function loadPanel(keywords, policy, row) {
   let reads = 0;
   const apiFetch = async ({ path, method = "GET", body }) => {
     const route = path.split("?")[0];
+    // The plugin looks other spellings up: the table's sites have none.
+    if (route === "/lumora-tags/v1/spellings") return new Response("[]", { status: 200 });
     let step = "update-post";
     if (route === "/batch/v1") step = body.includes('"requests":[]') ? "probe-batches" : "make-tags";
     else if (route === "/wp/v2/tags") step = "look-up-tags";

@@ -11,6 +11,8 @@
 
 defined( 'ABSPATH' ) || exit;
 
+require __DIR__ . '/duplicates.php';
+
 /*
  * The panel and its WebAssembly module load only in the block editor, for a
  * post with tags that the user may edit and tag. The plugin keeps one

@@ -22,9 +22,11 @@
 
   // The site's choices (Settings, Lumora): at most this many tags a post
   // (0: no limit), and only the tags the site already has; the core applies
-  // them. The plugin needs WordPress 6.1, which has the batch route.
+  // them. The plugin needs WordPress 6.1, which has the batch route, and its
+  // own server looks tags up in other spellings.
   const policy = {
     maxTags: settings.maxTags || 0, existingOnly: Boolean(settings.existingOnly), batches: true,
+    keyLookup: true,
   };
 
   // Carries one of the tagger's requests to the site through the editor's
@@ -64,8 +66,9 @@
   // tags that could not go on; the window's message for a failed check, or
   // that no tag went on; otherwise what the site did.
   function outcomeText(outcome) {
-    const notPutOn = outcome.notOnSite
-      ? ` ${module.notPutOnText(outcome.notOnSite, policy.existingOnly)}` : "";
+    const notPutOn = (outcome.notOnSite
+      ? ` ${module.notPutOnText(outcome.notOnSite, policy.existingOnly)}` : "") +
+      (outcome.otherSpelling ? ` ${module.otherSpellingText(outcome.otherSpelling)}` : "");
     if (outcome.end === "done") {
       return module.addedText(outcome.added, outcome.shortened, outcome.leftOut) + notPutOn;
     }

@@ -1,14 +1,16 @@
 <?php
 /*
- * Uninstalling: the site's options go (its keyword list and tag limits),
- * and so do, among each user's preferences, whether the user has met the
- * panel and whether it is open.
+ * Uninstalling: the site's options go (its keyword list, tag limits and the
+ * merged tags' addresses), with the cache of its tags by key, and so do,
+ * among each user's preferences, whether the user has met the panel and
+ * whether it is open.
  */
 defined( 'WP_UNINSTALL_PLUGIN' ) || exit;
 
-foreach ( array( 'lumora_tags_keywords', 'lumora_tags_max_tags', 'lumora_tags_existing_only' ) as $lumora_tags_option ) {
+foreach ( array( 'lumora_tags_keywords', 'lumora_tags_max_tags', 'lumora_tags_existing_only', 'lumora_tags_merged' ) as $lumora_tags_option ) {
 	delete_option( $lumora_tags_option );
 }
+delete_transient( 'lumora_tags_keys' );
 
 $lumora_tags_key = $GLOBALS['wpdb']->get_blog_prefix() . 'persisted_preferences';
 foreach ( get_users( array( 'meta_key' => $lumora_tags_key, 'fields' => 'ID' ) ) as $lumora_tags_user ) {
