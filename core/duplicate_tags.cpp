@@ -37,10 +37,10 @@ SiteRequest TagPage(std::size_t page) {
           {}};
 }
 
-std::string IdList(std::span<const long long> ids, char between = ',') {
+std::string IdList(std::span<const long long> ids) {
   std::string list;
   for (const long long id : ids) {
-    if (!list.empty()) list += between;
+    if (!list.empty()) list += ',';
     list += std::to_string(id);
   }
   return list;

@@ -64,6 +64,11 @@ bash tests/wordpress/site.sh start "$site" build/web/lumora-tags
 LUMORA_WP_SITE=$site LUMORA_TAGS=build/bench-linux/lumora-tags node bench/plugin_bench.mjs
 bash tests/wordpress/site.sh stop "$site"
 
+echo "== a site's duplicate tags: 10,000 tags, 1,000 posts, listed and merged"
+bash tests/wordpress/site.sh start "$site" build/web/lumora-tags
+LUMORA_WP_SITE=$site php bench/duplicates_bench.php build/bench-linux/lumora-tags
+bash tests/wordpress/site.sh stop "$site"
+
 echo "== footprint: the release, its largest contributors from the link maps"
 cmake --preset win32-release >/dev/null
 cmake --build --preset win32-release -j"$jobs" >/dev/null

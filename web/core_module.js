@@ -194,6 +194,41 @@ function lumoraCore() {
       exports.taggerTake();
     }
   };
+  // A conversation with the site that the core leads (its exports
+  // `start`, when not started already, `take` and `stop`): its requests
+  // carried until it ends, each state handed to `onState` (for progress).
+  // Gives its outcome.
+  const carry = async (names, send, { stopped = () => false, atOnce = 4, onState } = {}) => {
+    const { exports } = core.instance;
+    if (names.start) exports[names.start]();
+    let stopAsked = false;
+    for (let state = fromModule(); ; state = fromModule()) {
+      onState?.(state);
+      if (state.outcome) return state.outcome;
+      if (!stopAsked && stopped()) {
+        stopAsked = true;
+        exports[names.stop]();
+        continue;
+      }
+      toModule(await sendAll(state.requests, send, atOnce));
+      exports[names.take]();
+    }
+  };
+  // Every tag of the site read, and its groups of the same tag: { end,
+  // message, tags, groups: [{ keep, merge: [...] }] }, each tag { id, name,
+  // count }.
+  core.readSiteTags = (send) =>
+    carry({ start: "tagsStart", take: "tagsTake", stop: "tagsStop" }, send);
+  // Merges groups of the tags last read: [{ keep: id, merge: [id, ...] }].
+  // `onProgress({ posts, total })` follows the posts; gives { end, message,
+  // changed, deleted, recorded, failed: [{ post, message }], kept: [tag] }.
+  core.mergeTags = (groups, send, { stopped, onProgress } = {}) => {
+    toModule({ groups });
+    if (core.instance.exports.mergeStart()) throw new Error("the groups are not the tags read");
+    return carry({ start: null, take: "mergeTake", stop: "mergeStop" }, send, {
+      stopped, onState: (state) => onProgress?.(state.progress),
+    });
+  };
   core.rows = () => {
     const { exports } = core.instance;
     const rows = [];

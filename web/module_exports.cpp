@@ -11,11 +11,14 @@
 #endif
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/duplicate_tags.h"
 #include "core/keyword_file.h"
 #include "core/pipeline.h"
 #include "core/post_tagger.h"
@@ -115,12 +118,12 @@ void Key(std::string& json, const char* name, bool first = false) {
   json += "\":";
 }
 
-// The tagger's requests, or (once it ended) its outcome, as JSON.
-void WriteTaggerState() {
+// `{"requests":[...],` : a conversation's requests to send now.
+void WriteRequests(std::span<const lumora::SiteRequest> requests) {
   std::string& json = moduleJson;
   json = "{\"requests\":[";
   bool first = true;
-  for (const lumora::SiteRequest& request : tagger->Requests()) {
+  for (const lumora::SiteRequest& request : requests) {
     if (!first) json += ',';
     first = false;
     json += '{';
@@ -142,6 +145,12 @@ void WriteTaggerState() {
     json += '}';
   }
   json += ']';
+}
+
+// The tagger's requests, or (once it ended) its outcome, as JSON.
+void WriteTaggerState() {
+  WriteRequests(tagger->Requests());
+  std::string& json = moduleJson;
   Key(json, "outcome");
   if (!tagger->Ended()) {
     json += "null}";
@@ -189,6 +198,117 @@ void WriteTaggerState() {
   json += "}}";
 }
 
+// The Tools page's reading of the site's tags and its merging.
+std::unique_ptr<lumora::TagReader> reader;
+std::vector<lumora::SiteTag> siteTags;
+std::unique_ptr<lumora::TagMerger> merger;
+
+void AppendTag(std::string& json, const lumora::SiteTag& tag) {
+  json += "{\"id\":" + std::to_string(tag.id) + ",\"name\":";
+  lumora::AppendJsonString(json, tag.name);
+  json += ",\"count\":" + std::to_string(tag.count) + "}";
+}
+
+// Its requests, or its groups of the same tag once every tag is read.
+void WriteReaderState() {
+  WriteRequests(reader->Requests());
+  std::string& json = moduleJson;
+  Key(json, "outcome");
+  if (!reader->Ended()) {
+    json += "null}";
+    return;
+  }
+  json += '{';
+  Key(json, "end", true);
+  AppendString(json, lumora::EndName(reader->end()));
+  Key(json, "message");
+  AppendString(json, reader->message());
+  Key(json, "tags");
+  json += std::to_string(reader->tags().size());
+  Key(json, "groups");
+  json += '[';
+  const std::vector<lumora::TagGroup> groups = lumora::DuplicateGroups(reader->tags());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    json += g > 0 ? ",{\"keep\":" : "{\"keep\":";
+    AppendTag(json, groups[g].keep);
+    json += ",\"merge\":[";
+    for (std::size_t i = 0; i < groups[g].merge.size(); ++i) {
+      if (i > 0) json += ',';
+      AppendTag(json, groups[g].merge[i]);
+    }
+    json += "]}";
+  }
+  json += "]}}";
+  siteTags = reader->tags();
+}
+
+// Its requests and how far it is, or its outcome: the posts that failed,
+// the tags kept for them, how many were deleted and whether the merges
+// were recorded.
+void WriteMergerState() {
+  WriteRequests(merger->Requests());
+  std::string& json = moduleJson;
+  std::size_t done = 0;
+  for (const lumora::MergedPost& post : merger->posts()) done += post.done;
+  Key(json, "progress");
+  json += "{\"posts\":" + std::to_string(merger->posts().size()) +
+          ",\"total\":" + std::to_string(merger->postsToChange()) + "}";
+  Key(json, "outcome");
+  if (!merger->Ended()) {
+    json += "null}";
+    return;
+  }
+  json += '{';
+  Key(json, "end", true);
+  AppendString(json, lumora::EndName(merger->end()));
+  Key(json, "message");
+  AppendString(json, merger->message());
+  Key(json, "changed");
+  json += std::to_string(done);
+  Key(json, "deleted");
+  json += std::to_string(merger->tagsDeleted());
+  Key(json, "recorded");
+  json += merger->recorded() ? "true" : "false";
+  Key(json, "failed");
+  json += '[';
+  bool first = true;
+  for (const lumora::MergedPost& post : merger->posts()) {
+    if (post.done) continue;
+    json += first ? "{\"post\":" : ",{\"post\":";
+    first = false;
+    json += std::to_string(post.post);
+    Key(json, "message");
+    AppendString(json, post.message);
+    json += '}';
+  }
+  json += ']';
+  Key(json, "kept");
+  json += '[';
+  for (std::size_t i = 0; i < merger->tagsKept().size(); ++i) {
+    if (i > 0) json += ',';
+    AppendTag(json, merger->tagsKept()[i]);
+  }
+  json += "]}}";
+}
+
+// The answers a script wrote: {"answers": [{"status", "sent", "body",
+// "total", "totalPages"}, ...], "unreachable"}; none when it is not that.
+std::optional<std::pair<std::vector<lumora::SiteAnswer>, std::string>> ReadAnswers() {
+  rapidjson::Document given;
+  given.Parse(scriptJson.data(), scriptJson.size());
+  if (given.HasParseError() || !given.IsObject()) return std::nullopt;
+  std::vector<lumora::SiteAnswer> answers;
+  if (const Json* list = At(given, "answers"); list != nullptr && list->IsArray()) {
+    for (const Json& each : list->GetArray()) {
+      if (!each.IsObject()) return std::nullopt;
+      const Json* sent = At(each, "sent");
+      answers.push_back({static_cast<long>(NumberAt(each, "status")),
+                         sent == nullptr || !sent->IsFalse(), StringAt(each, "body"),
+                         StringAt(each, "total"), StringAt(each, "totalPages")});
+    }
+  }
+  return std::pair{std::move(answers), StringAt(given, "unreachable")};
+}
 #endif
 
 char16_t* Buffer(std::u16string& into, int length) {
@@ -438,20 +558,9 @@ PAGE_EXPORT("taggerStart") int TaggerStart() {
 // {"answers": [{"status", "sent", "body", "total", "totalPages"}, ...],
 // "unreachable": why one brought no answer}
 PAGE_EXPORT("taggerTake") int TaggerTake() {
-  rapidjson::Document given;
-  given.Parse(scriptJson.data(), scriptJson.size());
-  if (!tagger || given.HasParseError() || !given.IsObject()) return 1;
-  std::vector<lumora::SiteAnswer> answers;
-  if (const Json* list = At(given, "answers"); list != nullptr && list->IsArray()) {
-    for (const Json& each : list->GetArray()) {
-      if (!each.IsObject()) return 1;
-      const Json* sent = At(each, "sent");
-      answers.push_back({static_cast<long>(NumberAt(each, "status")),
-                         sent == nullptr || !sent->IsFalse(), StringAt(each, "body"),
-                         StringAt(each, "total"), StringAt(each, "totalPages")});
-    }
-  }
-  tagger->Take(answers, StringAt(given, "unreachable"));
+  auto given = ReadAnswers();
+  if (!tagger || !given) return 1;
+  tagger->Take(given->first, given->second);
   WriteTaggerState();
   return 0;
 }
@@ -460,6 +569,70 @@ PAGE_EXPORT("taggerStop") void TaggerStop() {
   if (!tagger) return;
   tagger->Stop();
   WriteTaggerState();
+}
+
+// The Tools page: every tag of the site read, then its groups of the same
+// tag; the answers as taggerTake takes them.
+PAGE_EXPORT("tagsStart") void TagsStart() {
+  reader = std::make_unique<lumora::TagReader>();
+  WriteReaderState();
+}
+PAGE_EXPORT("tagsTake") int TagsTake() {
+  auto given = ReadAnswers();
+  if (!reader || !given) return 1;
+  reader->Take(given->first, given->second);
+  WriteReaderState();
+  return 0;
+}
+PAGE_EXPORT("tagsStop") void TagsStop() {
+  if (!reader) return;
+  reader->Stop();
+  WriteReaderState();
+}
+
+// The groups to merge, each a tag kept and those merged into it, by the ids
+// of the tags read: {"groups": [{"keep": id, "merge": [id, ...]}, ...]}.
+// Gives 1 when an id is not a tag that was read.
+PAGE_EXPORT("mergeStart") int MergeStart() {
+  rapidjson::Document asked;
+  asked.Parse(scriptJson.data(), scriptJson.size());
+  const Json* list = asked.HasParseError() || !asked.IsObject() ? nullptr : At(asked, "groups");
+  if (list == nullptr || !list->IsArray()) return 1;
+  const auto tagOf = [](long long id) -> const lumora::SiteTag* {
+    for (const lumora::SiteTag& tag : siteTags) {
+      if (tag.id == id) return &tag;
+    }
+    return nullptr;
+  };
+  std::vector<lumora::TagGroup> groups;
+  for (const Json& each : list->GetArray()) {
+    if (!each.IsObject()) return 1;
+    const lumora::SiteTag* keep = tagOf(NumberAt(each, "keep"));
+    const Json* merged = At(each, "merge");
+    if (keep == nullptr || merged == nullptr || !merged->IsArray()) return 1;
+    lumora::TagGroup group{*keep, {}};
+    for (const Json& id : merged->GetArray()) {
+      const lumora::SiteTag* tag = id.IsInt64() ? tagOf(id.GetInt64()) : nullptr;
+      if (tag == nullptr || tag->id == keep->id) return 1;
+      group.merge.push_back(*tag);
+    }
+    groups.push_back(std::move(group));
+  }
+  merger = std::make_unique<lumora::TagMerger>(std::move(groups));
+  WriteMergerState();
+  return 0;
+}
+PAGE_EXPORT("mergeTake") int MergeTake() {
+  auto given = ReadAnswers();
+  if (!merger || !given) return 1;
+  merger->Take(given->first, given->second);
+  WriteMergerState();
+  return 0;
+}
+PAGE_EXPORT("mergeStop") void MergeStop() {
+  if (!merger) return;
+  merger->Stop();
+  WriteMergerState();
 }
 #endif
 }

@@ -50,6 +50,8 @@ function profile(title, rows) {
 
 let browser, context;
 before(async () => {
+  // Active whatever ran on the shared site before (an uninstall, say).
+  php("require_once ABSPATH . 'wp-admin/includes/plugin.php'; activate_plugin('lumora-tags/lumora-tags.php');");
   browser = await launch();
   context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
   const page = await context.newPage();
@@ -581,6 +583,77 @@ test("keywords that would end a script or open a comment reach every screen as t
     await page.close();
     php(`delete_option('lumora_test_classic_editor'); ` +
         `update_option('lumora_tags_keywords', ${JSON.stringify(before)});`);
+  }
+});
+
+// Tools, Lumora duplicate tags: the groups as the core finds them, the
+// kept tag the user's choice, the checked groups merged through the site.
+test("the Tools page lists the site's groups of the same tag and merges the checked ones", async () => {
+  const mark = `لوموراابزار ${Date.now().toString(36)}`;
+  const made = JSON.parse(php(`$ids = []; foreach (['كتاب', 'کتاب', 'بازي', 'بازی', 'بازیکن', 'بازی کن'] as $n) ` +
+                              `$ids[] = wp_insert_term("$n ${mark}", 'post_tag')['term_id']; echo json_encode($ids);`));
+  const [kafArabic, kafPersian, yehArabic, yehPersian, player, play] = made;
+  const post = (tags, status) => Number(php(
+    `$p = wp_insert_post(['post_title' => 't', 'post_status' => '${status}', 'post_content' => 'x']); ` +
+    `wp_set_post_terms($p, ${JSON.stringify(tags)}, 'post_tag'); echo $p;`));
+  const first = post([kafArabic, player], "publish");
+  const second = post([kafArabic, yehArabic, play], "draft");
+  const third = post([kafPersian, yehPersian], "publish");
+  const fourth = post([kafArabic], "publish");
+  const slugOf = (id) => php(`echo get_term(${id}, 'post_tag')->slug;`);
+  const yehSlug = slugOf(yehArabic);
+  const page = await context.newPage();
+  try {
+    await page.goto(`${base}/wp-admin/tools.php?page=lumora-duplicates`);
+    const idle = () => page.waitForFunction(
+      () => document.querySelector("#lumora-duplicates")?.getAttribute("aria-busy") === "false");
+    await idle();
+    // Every other group of the shared site left as it is.
+    const rowOf = (id) => page.locator("#lumora-duplicates tbody tr", {
+      has: page.locator(`input[type=radio][value="${id}"]`) });
+    for (const box of await page.locator('input[name="lumora-group[]"]').all()) await box.uncheck();
+    // The core's choice: the kaf group's tag on most published posts
+    // (Arabic kaf, two); the yeh group ties, so Persian letters.
+    assert.equal(await rowOf(kafArabic).locator("input[type=radio]:checked").getAttribute("value"),
+                 String(kafArabic));
+    assert.equal(await rowOf(yehPersian).locator("input[type=radio]:checked").getAttribute("value"),
+                 String(yehPersian));
+    assert.equal(await rowOf(player).count(), 0);  // the near miss is no group
+    assert.match(await page.textContent("#lumora-duplicates-about"), /[\u0600-\u06FF]/);
+    // The user keeps the Persian kaf instead.
+    await rowOf(kafArabic).locator(`input[type=radio][value="${kafPersian}"]`).check();
+    await rowOf(kafArabic).locator('input[name="lumora-group[]"]').check();
+    await rowOf(yehPersian).locator('input[name="lumora-group[]"]').check();
+    await page.click("#lumora-merge");
+    await page.waitForFunction(
+      () => document.querySelector("#lumora-duplicates").getAttribute("aria-busy") === "true");
+    await idle();
+    const bar = page.locator("#lumora-merge-progress");
+    assert.equal(await bar.getAttribute("role"), "progressbar");
+    assert.equal(await bar.getAttribute("aria-valuenow"), await bar.getAttribute("aria-valuemax"));
+    assert.match(await page.textContent("#lumora-duplicates-status"), /[\u0600-\u06FF]/);
+    const ids = (p) => JSON.parse(php(`clean_object_term_cache(${p}, 'post'); ` +
+                                      `echo json_encode(wp_get_post_tags(${p}, ['fields' => 'ids']));`)).map(Number).sort();
+    const sorted = (list) => [...list].sort();
+    assert.deepEqual(ids(first), sorted([kafPersian, player]));
+    assert.deepEqual(ids(second), sorted([kafPersian, yehPersian, play]));
+    assert.deepEqual(ids(third), sorted([kafPersian, yehPersian]));
+    assert.deepEqual(ids(fourth), [kafPersian]);
+    const gone = (id) => php(`clean_term_cache(${id}, 'post_tag'); echo get_term(${id}, 'post_tag') ? 'here' : 'gone';`);
+    assert.equal(gone(kafArabic), "gone");
+    assert.equal(gone(yehArabic), "gone");
+    assert.equal(gone(player), "here");
+    // The merged tag's old address leads to the kept tag's.
+    const answer = await fetch(`${base}/tag/${yehSlug}/`, { redirect: "manual" });
+    assert.equal(answer.status, 301);
+    assert.equal(answer.headers.get("location"), php(`echo get_term_link(${yehPersian}, 'post_tag');`));
+    // An author may not open the page.
+    const authorContext = await signedIn("author");
+    const refused = await (await authorContext.newPage()).goto(`${base}/wp-admin/tools.php?page=lumora-duplicates`);
+    assert.equal(refused.status(), 403);
+    await authorContext.close();
+  } finally {
+    await page.close();
   }
 });
 

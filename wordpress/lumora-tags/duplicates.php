@@ -185,3 +185,47 @@ function lumora_tags_redirect_merged() {
 	}
 }
 add_action( 'template_redirect', 'lumora_tags_redirect_merged' );
+
+/*
+ * Tools, Lumora duplicate tags: for users who may manage tags. The page is
+ * a frame; tools.js reads the site's tags through the core, shows its groups
+ * and merges the checked ones, as lumora-tags --duplicates --merge does.
+ */
+function lumora_tags_add_tools_page() {
+	add_management_page(
+		__( 'Lumora duplicate tags', 'lumora-tags' ),
+		__( 'Lumora duplicate tags', 'lumora-tags' ),
+		get_taxonomy( 'post_tag' )->cap->manage_terms,
+		'lumora-duplicates',
+		'lumora_tags_tools_page'
+	);
+}
+add_action( 'admin_menu', 'lumora_tags_add_tools_page' );
+
+function lumora_tags_enqueue_tools( $hook ) {
+	if ( 'tools_page_lumora-duplicates' === $hook ) {
+		lumora_tags_enqueue( 'tools', array() );
+	}
+}
+add_action( 'admin_enqueue_scripts', 'lumora_tags_enqueue_tools' );
+
+function lumora_tags_tools_page() {
+	if ( ! current_user_can( get_taxonomy( 'post_tag' )->cap->manage_terms ) ) {
+		return;
+	}
+	?>
+	<div class="wrap" id="lumora-tools">
+		<h1><?php esc_html_e( 'Lumora duplicate tags', 'lumora-tags' ); ?></h1>
+		<p id="lumora-duplicates-about"></p>
+		<table id="lumora-duplicates" class="widefat striped">
+			<thead><tr><th scope="col" id="lumora-duplicates-merge-column"></th><th scope="col" id="lumora-duplicates-keep-column"></th></tr></thead>
+			<tbody></tbody>
+		</table>
+		<p>
+			<button type="button" id="lumora-merge" class="button button-primary" disabled></button>
+		</p>
+		<div id="lumora-merge-progress" role="progressbar" aria-valuemin="0" aria-valuenow="0" aria-valuemax="0" hidden><span></span></div>
+		<div id="lumora-duplicates-status" role="status"></div>
+	</div>
+	<?php
+}

@@ -82,9 +82,11 @@ function lumora_tags_enqueue( $editor, $dependencies ) {
 		$asset['version'],
 		true
 	);
-	// The panel's own few words in English, translated by WordPress (the
-	// Persian translation ships in languages/); its labels are the core's.
+	// The panel's own few words and the place's in English, translated by
+	// WordPress (the Persian translation ships in languages/); its labels
+	// are the core's.
 	wp_set_script_translations( 'lumora-tags-panel', 'lumora-tags', __DIR__ . '/languages' );
+	wp_set_script_translations( "lumora-tags-$editor", 'lumora-tags', __DIR__ . '/languages' );
 	lumora_tags_script_data(
 		'lumora-tags-panel',
 		array(
