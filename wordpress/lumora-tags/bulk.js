@@ -57,7 +57,9 @@
         }
         showProgress(k + 1);
       }
-      let outcome = sprintf(__("%1$d of %2$d posts tagged.", "lumora-tags"), done, posts.length);
+      let outcome = sprintf(
+        /* translators: 1: the posts tagged, 2: the posts chosen */
+        __("%1$d of %2$d posts tagged.", "lumora-tags"), done, posts.length);
       if (failed.length) outcome += ` ${__("Not tagged:", "lumora-tags")} ${failed.join("; ")}`;
       return outcome;
     },

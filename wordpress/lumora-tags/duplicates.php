@@ -49,11 +49,24 @@ function lumora_tags_tags_by_key() {
 	if ( is_array( $cached ) && isset( $cached['changed'] ) && $cached['changed'] === $changed ) {
 		return $cached['keys'];
 	}
-	$keys = array();
-	foreach ( get_terms( array( 'taxonomy' => 'post_tag', 'hide_empty' => false ) ) as $term ) {
+	$keys  = array();
+	$terms = get_terms(
+		array(
+			'taxonomy'   => 'post_tag',
+			'hide_empty' => false,
+		)
+	);
+	foreach ( $terms as $term ) {
 		$keys[ lumora_tags_same_tag_key( $term->name ) ][] = $term->term_id;
 	}
-	set_transient( 'lumora_tags_keys', array( 'changed' => $changed, 'keys' => $keys ), DAY_IN_SECONDS );
+	set_transient(
+		'lumora_tags_keys',
+		array(
+			'changed' => $changed,
+			'keys'    => $keys,
+		),
+		DAY_IN_SECONDS
+	);
 	return $keys;
 }
 
@@ -205,6 +218,7 @@ add_action( 'admin_menu', 'lumora_tags_add_tools_page' );
 function lumora_tags_enqueue_tools( $hook ) {
 	if ( 'tools_page_lumora-duplicates' === $hook ) {
 		lumora_tags_enqueue( 'tools', array() );
+		wp_set_script_translations( 'lumora-tags-tools', 'lumora-tags', __DIR__ . '/languages' );
 	}
 }
 add_action( 'admin_enqueue_scripts', 'lumora_tags_enqueue_tools' );

@@ -5,8 +5,11 @@
  * Version:           @VERSION@
  * Requires at least: 6.1
  * Requires PHP:      7.4
- * License:           GPL-2.0-or-later
+ * Author:            Lumora Team
+ * License:           GPLv2 or later
+ * License URI:       https://www.gnu.org/licenses/gpl-2.0.html
  * Text Domain:       lumora-tags
+ * Domain Path:       /languages
  */
 
 defined( 'ABSPATH' ) || exit;
@@ -82,11 +85,10 @@ function lumora_tags_enqueue( $editor, $dependencies ) {
 		$asset['version'],
 		true
 	);
-	// The panel's own few words and the place's in English, translated by
-	// WordPress (the Persian translation ships in languages/); its labels
-	// are the core's.
+	// The panel's own few words in English, translated by WordPress (the
+	// Persian translation ships in languages/); its labels are the core's.
+	// Each place with words of its own sets its own translations.
 	wp_set_script_translations( 'lumora-tags-panel', 'lumora-tags', __DIR__ . '/languages' );
-	wp_set_script_translations( "lumora-tags-$editor", 'lumora-tags', __DIR__ . '/languages' );
 	lumora_tags_script_data(
 		'lumora-tags-panel',
 		array(
@@ -147,6 +149,7 @@ function lumora_tags_enqueue_bulk( $hook ) {
 	if ( 'edit.php' === $hook && 'post' === get_current_screen()->post_type &&
 		current_user_can( get_taxonomy( 'post_tag' )->cap->assign_terms ) ) {
 		lumora_tags_enqueue( 'bulk', array( 'jquery' ) );
+		wp_set_script_translations( 'lumora-tags-bulk', 'lumora-tags', __DIR__ . '/languages' );
 	}
 }
 add_action( 'admin_enqueue_scripts', 'lumora_tags_enqueue_bulk' );
@@ -158,7 +161,7 @@ add_action( 'admin_enqueue_scripts', 'lumora_tags_enqueue_bulk' );
  * it is sent and kept. The panel reads it with the core again on every load.
  */
 function lumora_tags_add_settings_page() {
-	add_options_page( 'Lumora', 'Lumora', 'manage_options', 'lumora-tags', 'lumora_tags_settings_page' );
+	add_options_page( __( 'Lumora', 'lumora-tags' ), __( 'Lumora', 'lumora-tags' ), 'manage_options', 'lumora-tags', 'lumora_tags_settings_page' );
 }
 add_action( 'admin_menu', 'lumora_tags_add_settings_page' );
 
@@ -185,14 +188,16 @@ function lumora_tags_settings_page() {
 		return;
 	}
 	// What the last save did, as its redirect says.
-	$done     = isset( $_GET['lumora-done'] ) ? sanitize_key( $_GET['lumora-done'] ) : ''; // phpcs:ignore WordPress.Security.NonceVerification.Recommended
-	$asset     = include __DIR__ . '/panel.asset.php';
+	$done  = isset( $_GET['lumora-done'] ) ? sanitize_key( $_GET['lumora-done'] ) : ''; // phpcs:ignore WordPress.Security.NonceVerification.Recommended
+	$asset = include __DIR__ . '/panel.asset.php';
+
 	$too_large = sprintf(
 		/* translators: %s: the largest keyword list, as "4 MB" */
 		__( 'Nothing was saved: the list is larger than %s, the most a keyword list may take.', 'lumora-tags' ),
 		size_format( $asset['keywordBytes'] )
 	);
-	$messages  = array(
+
+	$messages = array(
 		'saved'   => array( 'status', __( 'The keyword list is saved: every author now sees its categories.', 'lumora-tags' ) ),
 		'builtin' => array( 'status', __( 'The built-in list is in use again.', 'lumora-tags' ) ),
 		'refused' => array( 'alert', __( 'Nothing was saved: the list did not come as the core checks it (JavaScript is needed).', 'lumora-tags' ) ),
@@ -204,12 +209,12 @@ function lumora_tags_settings_page() {
 	$own      = '' !== get_option( LUMORA_TAGS_KEYWORDS, '' );
 	// A stored list over the limit (kept by an earlier version) is not used.
 	if ( $own && '' === lumora_tags_keywords() && ! isset( $messages[ $done ] ) ) {
-		$done                = 'large';
+		$done                 = 'large';
 		$messages[ $done ][1] = __( 'The stored keyword list is larger than a keyword list may be, so authors get the built-in list: choose a smaller file, or the built-in list.', 'lumora-tags' );
 	}
 	?>
 	<div class="wrap" id="lumora-settings">
-		<h1>Lumora</h1>
+		<h1><?php esc_html_e( 'Lumora', 'lumora-tags' ); ?></h1>
 		<div id="lumora-settings-status" role="status"><?php echo isset( $messages[ $done ] ) && 'status' === $messages[ $done ][0] ? '<p>' . esc_html( $messages[ $done ][1] ) . '</p>' : ''; ?></div>
 		<div id="lumora-settings-alert" role="alert"><?php echo isset( $messages[ $done ] ) && 'alert' === $messages[ $done ][0] ? '<p>' . esc_html( $messages[ $done ][1] ) . '</p>' : ''; ?></div>
 		<h2><?php esc_html_e( 'Keyword list', 'lumora-tags' ); ?></h2>
@@ -250,7 +255,7 @@ function lumora_tags_settings_page() {
 
 function lumora_tags_save_limits() {
 	if ( ! current_user_can( 'manage_options' ) ) {
-		wp_die( esc_html__( 'Sorry, you are not allowed to manage options for this site.' ), 403 );
+		wp_die( esc_html__( 'Sorry, you are not allowed to manage options for this site.', 'lumora-tags' ), 403 );
 	}
 	check_admin_referer( 'lumora_tags_limits' );
 	$most = isset( $_POST['lumora_max_tags'] ) ? trim( sanitize_text_field( wp_unslash( $_POST['lumora_max_tags'] ) ) ) : '';
@@ -276,7 +281,7 @@ add_action( 'admin_post_lumora_tags_limits', 'lumora_tags_save_limits' );
 
 function lumora_tags_save_keywords() {
 	if ( ! current_user_can( 'manage_options' ) ) {
-		wp_die( esc_html__( 'Sorry, you are not allowed to manage options for this site.' ), 403 );
+		wp_die( esc_html__( 'Sorry, you are not allowed to manage options for this site.', 'lumora-tags' ), 403 );
 	}
 	check_admin_referer( 'lumora_tags_keywords' );
 	$done = 'refused';

@@ -15,6 +15,7 @@
   const module = lumoraCore();
   const ready = module.load(settings.module);
   const categories = (rows) => sprintf(
+    /* translators: 1: the number of categories, 2: their names */
     _n("%1$d category: %2$s", "%1$d categories: %2$s", rows.length, "lumora-tags"),
     rows.length, rows.join("، "));
   ready.then(() => {

@@ -14,11 +14,9 @@
   const status = $("lumora-duplicates-status");
   let groups = [];
 
-  $("lumora-duplicates-about").textContent = __(
-    "Tags that differ only in Arabic or Persian yeh and kaf, digits, vowel marks, tatweel, or a " +
-    "zero-width non-joiner for a space are one tag. Merging puts the kept tag on every post that " +
-    "has another spelling, then deletes that spelling; its address leads to the kept tag.",
-    "lumora-tags");
+  // One literal, as translation tools read it.
+  // eslint-disable-next-line max-len
+  $("lumora-duplicates-about").textContent = __("Tags that differ only in Arabic or Persian yeh and kaf, digits, vowel marks, tatweel, or a zero-width non-joiner for a space are one tag. Merging puts the kept tag on every post that has another spelling, then deletes that spelling; its address leads to the kept tag.", "lumora-tags");
   $("lumora-duplicates-merge-column").textContent = __("Merge", "lumora-tags");
   $("lumora-duplicates-keep-column").textContent = __("Tag to keep", "lumora-tags");
   merge.textContent = __("Merge the checked groups", "lumora-tags");
