@@ -52,20 +52,6 @@ std::string GroupsText(const std::vector<TagGroup>& groups, bool json) {
   return text;
 }
 
-int StatusOf(TaggingEnd end) {
-  switch (end) {
-    case TaggingEnd::Done:
-    case TaggingEnd::DryRun:
-      return kExitOk;
-    case TaggingEnd::CheckFailed:
-      return kExitCheckFailed;
-    case TaggingEnd::Stopped:
-      return kExitStopped;
-    default:
-      return kExitSite;
-  }
-}
-
 void SayEnd(Output& err, const SiteClient& client, TaggingEnd end, const std::string& message) {
   Say(err, end == TaggingEnd::UserRefused ? message + "; " + client.RefusedAdvice() : message);
 }

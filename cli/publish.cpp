@@ -18,23 +18,6 @@ void Say(Output& err, std::initializer_list<std::string_view> pieces) {
   err.Write("\n");
 }
 
-int StatusOf(TaggingEnd end) {
-  switch (end) {
-    case TaggingEnd::Done:
-    case TaggingEnd::DryRun:
-      return kExitOk;
-    case TaggingEnd::CheckFailed:
-      return kExitCheckFailed;
-    case TaggingEnd::Stopped:
-      return kExitStopped;
-    case TaggingEnd::SiteFailed:
-    case TaggingEnd::UserRefused:
-    case TaggingEnd::NotReached:
-      break;
-  }
-  return kExitSite;
-}
-
 // Whether nothing more can be done on this site.
 bool Fatal(TaggingEnd end) {
   return end == TaggingEnd::UserRefused || end == TaggingEnd::NotReached ||
@@ -80,6 +63,23 @@ TaggingEnd TagPost(SiteClient& client, WordPressTagging& tagging, long long post
 }
 
 }  // namespace
+
+int StatusOf(TaggingEnd end) {
+  switch (end) {
+    case TaggingEnd::Done:
+    case TaggingEnd::DryRun:
+      return kExitOk;
+    case TaggingEnd::CheckFailed:
+      return kExitCheckFailed;
+    case TaggingEnd::Stopped:
+      return kExitStopped;
+    case TaggingEnd::SiteFailed:
+    case TaggingEnd::UserRefused:
+    case TaggingEnd::NotReached:
+      break;
+  }
+  return kExitSite;
+}
 
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
             WordPressTagging& tagging, Http& http, Output& out, Output& err) {

@@ -43,6 +43,10 @@ struct PublishOptions {
 // that is not WordPress's, 130 stopped by the user (each failure said in one
 // line on `err`; with several posts, a last line names every post not
 // done).
+// The exit status of a conversation with the site that ended so: 0 done
+// (or a dry run), 1 a check failed, 3 the site, 130 stopped.
+int StatusOf(TaggingEnd end);
+
 int Publish(const PublishOptions& options, const std::optional<std::u16string>& title,
             WordPressTagging& tagging, Http& http, Output& out, Output& err);
 

@@ -30,7 +30,8 @@ LUMORA_BUILD_PACKAGES=(cmake make ninja-build g++ libgtest-dev googletest
 # The page: the core as WebAssembly (Debian's clang, lld, wasi-libc and
 # libc++ for wasm32), tested in Debian's Chromium.
 LUMORA_WEB_PACKAGES=(clang lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
-  libclang-rt-14-dev-wasm32 chromium)
+  libclang-rt-14-dev-wasm32 chromium
+  gettext)  # msgfmt, for the plugin's translation
 # Building and checking the Debian package of lumora-tags.
 LUMORA_DEB_PACKAGES=(dpkg-dev lintian bash-completion groff-base bsdextrautils file help2man)
 # A real WordPress for the WordPress profile's tests: Debian's package and its

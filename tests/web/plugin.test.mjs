@@ -131,7 +131,9 @@ test("the panel: rows in order, click, Space and arrows, All by the window's rul
 });
 
 test("Add puts every tag of a long title on the post exactly, after its own", async () => {
-  const title = "دانلود نرم‌افزار فتوشاپ ۲۰۲۴ برای ویندوز ۱۱ همراه با آموزش نصب کامل, نسخه & جدید";
+  // A title of this test's own: the shared site may hold other tests' tags
+  // in other spellings, which the panel would rightly put on instead.
+  const title = "دانلود نرم‌افزار فتوشاپ پنل ۲۰۲۴ برای ویندوز ۱۱ همراه با آموزش نصب کامل, نسخه & جدید";
   const post = newPost("placeholder", ["برچسب قدیمی"]);
   const { page, errors, requests } = await openEditor(post);
   // The title as typed, not yet saved.
@@ -467,6 +469,10 @@ test("the site's keyword list: checked by the core on the settings page, refused
                                          admin.click("#lumora-keywords-file")]);
     await chooser.setFiles(path);
   };
+  // The page's own words are Persian in a Persian admin.
+  for (const heading of await admin.locator("#lumora-settings h2").allTextContents()) {
+    assert.match(heading, /[\u0600-\u06FF]/, heading);
+  }
   // A problem, by row and column, in the admin's Persian; nothing is saved.
   await choose(file("bad.csv", "category,keyword\nبازی,دانلود %title%\n"));
   await admin.waitForFunction(() => document.querySelector("#lumora-settings [role=alert]").textContent);
@@ -619,6 +625,8 @@ test("the Tools page lists the site's groups of the same tag and merges the chec
     assert.equal(await rowOf(yehPersian).locator("input[type=radio]:checked").getAttribute("value"),
                  String(yehPersian));
     assert.equal(await rowOf(player).count(), 0);  // the near miss is no group
+    // In Persian in a Persian admin: the page's frame (PHP) and its words.
+    assert.match(await page.textContent("#lumora-tools h1"), /[\u0600-\u06FF]/);
     assert.match(await page.textContent("#lumora-duplicates-about"), /[\u0600-\u06FF]/);
     // The user keeps the Persian kaf instead.
     await rowOf(kafArabic).locator(`input[type=radio][value="${kafPersian}"]`).check();

@@ -16,6 +16,13 @@ defined( 'ABSPATH' ) || exit;
 
 require __DIR__ . '/duplicates.php';
 
+// The PHP strings' translations, shipped in languages/ (a language pack,
+// where there is one, comes first).
+function lumora_tags_load_textdomain() {
+	load_plugin_textdomain( 'lumora-tags', false, dirname( plugin_basename( __FILE__ ) ) . '/languages' );
+}
+add_action( 'init', 'lumora_tags_load_textdomain' );
+
 /*
  * The panel and its WebAssembly module load only in the block editor, for a
  * post with tags that the user may edit and tag. The plugin keeps one
