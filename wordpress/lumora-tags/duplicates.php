@@ -42,12 +42,12 @@ function lumora_tags_same_tag_key( $name ) {
 	return $key;
 }
 
-// Every tag by its key, worked out again only when a term has changed.
+// Every tag by its key (of its name as shown: WordPress keeps "&" as an
+// entity), kept until a tag is made, changed or deleted.
 function lumora_tags_tags_by_key() {
-	$changed = wp_cache_get_last_changed( 'terms' );
-	$cached  = get_transient( 'lumora_tags_keys' );
-	if ( is_array( $cached ) && isset( $cached['changed'] ) && $cached['changed'] === $changed ) {
-		return $cached['keys'];
+	$cached = get_transient( 'lumora_tags_keys' );
+	if ( is_array( $cached ) ) {
+		return $cached;
 	}
 	$keys  = array();
 	$terms = get_terms(
@@ -57,18 +57,18 @@ function lumora_tags_tags_by_key() {
 		)
 	);
 	foreach ( $terms as $term ) {
-		$keys[ lumora_tags_same_tag_key( $term->name ) ][] = $term->term_id;
+		$keys[ lumora_tags_same_tag_key( html_entity_decode( $term->name, ENT_QUOTES, 'UTF-8' ) ) ][] = $term->term_id;
 	}
-	set_transient(
-		'lumora_tags_keys',
-		array(
-			'changed' => $changed,
-			'keys'    => $keys,
-		),
-		DAY_IN_SECONDS
-	);
+	set_transient( 'lumora_tags_keys', $keys, DAY_IN_SECONDS );
 	return $keys;
 }
+
+function lumora_tags_forget_keys() {
+	delete_transient( 'lumora_tags_keys' );
+}
+add_action( 'created_post_tag', 'lumora_tags_forget_keys' );
+add_action( 'edited_post_tag', 'lumora_tags_forget_keys' );
+add_action( 'delete_post_tag', 'lumora_tags_forget_keys' );
 
 function lumora_tags_register_routes() {
 	// The tags of these keys, for a user who may put tags on posts: the core
