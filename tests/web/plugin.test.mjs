@@ -131,9 +131,10 @@ test("the panel: rows in order, click, Space and arrows, All by the window's rul
 });
 
 test("Add puts every tag of a long title on the post exactly, after its own", async () => {
-  // A title of this test's own: the shared site may hold other tests' tags
-  // in other spellings, which the panel would rightly put on instead.
-  const title = "دانلود نرم‌افزار فتوشاپ پنل ۲۰۲۴ برای ویندوز ۱۱ همراه با آموزش نصب کامل, نسخه & جدید";
+  // A title of this test's own from its first word (tags too long for
+  // WordPress are cut at the end): the shared site may hold other tests'
+  // tags in other spellings, which the panel would rightly put on instead.
+  const title = "پنل دانلود نرم‌افزار فتوشاپ ۲۰۲۴ برای ویندوز ۱۱ همراه با آموزش نصب کامل, نسخه & جدید";
   const post = newPost("placeholder", ["برچسب قدیمی"]);
   const { page, errors, requests } = await openEditor(post);
   // The title as typed, not yet saved.
