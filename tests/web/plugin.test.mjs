@@ -607,6 +607,16 @@ test("the Tools page lists the site's groups of the same tag and merges the chec
   const second = post([kafArabic, yehArabic, play], "draft");
   const third = post([kafPersian, yehPersian], "publish");
   const fourth = post([kafArabic], "publish");
+  // Every other spelling people type, and a near miss, on a scheduled post.
+  const more = JSON.parse(php(
+    "$groups = []; foreach ([['می‌خواهم', 'می خواهم'], ['ویندوز ۱۰', 'ویندوز ١٠', 'ویندوز 10'], " +
+    "['کُتُب', 'کتب'], ['کتـــابخانه', 'کتابخانه'], ['خانۀ', 'خانهٔ'], ['سیب'], ['سبب']] as $names) { " +
+    `$ids = []; foreach ($names as $n) $ids[] = wp_insert_term("$n ${mark}", 'post_tag')['term_id']; ` +
+    "$groups[] = $ids; } echo json_encode($groups);"));
+  const scheduled = Number(php(
+    "$p = wp_insert_post(['post_title' => 't', 'post_status' => 'future', 'post_content' => 'x', " +
+    "'post_date' => gmdate('Y-m-d H:i:s', time() + 30 * 86400)]); " +
+    `wp_set_post_terms($p, ${JSON.stringify(more.flat())}, 'post_tag'); echo $p;`));
   const slugOf = (id) => php(`echo get_term(${id}, 'post_tag')->slug;`);
   const yehSlug = slugOf(yehArabic);
   const page = await context.newPage();
@@ -626,6 +636,10 @@ test("the Tools page lists the site's groups of the same tag and merges the chec
     assert.equal(await rowOf(yehPersian).locator("input[type=radio]:checked").getAttribute("value"),
                  String(yehPersian));
     assert.equal(await rowOf(player).count(), 0);  // the near miss is no group
+    for (const group of more) {
+      if (group.length === 1) assert.equal(await rowOf(group[0]).count(), 0);  // apart
+      else await rowOf(group[0]).locator('input[name="lumora-group[]"]').check();
+    }
     // In Persian in a Persian admin: the page's frame (PHP) and its words.
     assert.match(await page.textContent("#lumora-tools h1"), /[\u0600-\u06FF]/);
     assert.match(await page.textContent("#lumora-duplicates-about"), /[\u0600-\u06FF]/);
@@ -652,6 +666,13 @@ test("the Tools page lists the site's groups of the same tag and merges the chec
     assert.equal(gone(kafArabic), "gone");
     assert.equal(gone(yehArabic), "gone");
     assert.equal(gone(player), "here");
+    // One spelling of each group left, the one on the scheduled post.
+    const onScheduled = ids(scheduled);
+    for (const group of more) {
+      const left = group.filter((id) => gone(id) === "here");
+      assert.equal(left.length, 1, JSON.stringify(group));
+      assert.ok(onScheduled.includes(left[0]), JSON.stringify(group));
+    }
     // The merged tag's old address leads to the kept tag's.
     const answer = await fetch(`${base}/tag/${yehSlug}/`, { redirect: "manual" });
     assert.equal(answer.status, 301);
