@@ -56,9 +56,12 @@ function post(array $tags, string $status = 'publish'): int {
     return $post;
 }
 
+// A post's tags, sorted: WordPress gives tags of equal order in any order.
 function tags_of(int $post): array {
     clean_object_term_cache($post, 'post');
-    return array_map('intval', wp_get_object_terms($post, 'post_tag', ['fields' => 'ids', 'orderby' => 'term_order']));
+    $tags = array_map('intval', wp_get_object_terms($post, 'post_tag', ['fields' => 'ids']));
+    sort($tags);
+    return $tags;
 }
 
 function exists(int $tag): bool {
