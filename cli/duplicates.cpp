@@ -86,18 +86,13 @@ int Deduplicate(const PublishOptions& options, bool json, Http& http, Output& ou
   TagMerger merger(std::move(groups));
   const bool progress = err.IsTerminal();
   std::size_t shown = 0;
-  while (!merger.Ended()) {
-    if (options.stopped()) merger.Stop();
-    if (merger.Ended()) break;
-    std::string unreachable;
-    merger.Take(client.Send(merger.Requests(), unreachable), unreachable);
-    if (progress && merger.posts().size() != shown) {
-      shown = merger.posts().size();
-      err.Write("lumora-tags: post " + std::to_string(shown) + " of " +
-                std::to_string(std::max(merger.postsToChange(), shown)) + "\r");
-      err.Flush();
-    }
-  }
+  client.Carry(merger, options.stopped, [&] {
+    if (!progress || merger.posts().size() == shown) return;
+    shown = merger.posts().size();
+    err.Write("lumora-tags: post " + std::to_string(shown) + " of " +
+              std::to_string(std::max(merger.postsToChange(), shown)) + "\r");
+    err.Flush();
+  });
   if (progress) err.Write(std::string(40, ' ') + "\r");
   std::string failed;
   std::size_t changed = 0;

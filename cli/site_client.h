@@ -32,15 +32,17 @@ class SiteClient {
   std::vector<SiteAnswer> Send(std::span<const SiteRequest> requests, std::string& unreachable);
 
   // Carries a tagger's requests until it ends, asking `stopped` before each
-  // round.
+  // round and calling `afterRound` (for progress) after each.
   template <typename Tagger>
-  void Carry(Tagger& tagger, const std::function<bool()>& stopped) {
+  void Carry(Tagger& tagger, const std::function<bool()>& stopped,
+             const std::function<void()>& afterRound = {}) {
     while (!tagger.Ended()) {
       if (stopped()) tagger.Stop();
       if (tagger.Ended()) break;
       std::string unreachable;
       const std::vector<SiteAnswer> answers = Send(tagger.Requests(), unreachable);
       tagger.Take(answers, unreachable);
+      if (afterRound) afterRound();
     }
   }
 

@@ -142,8 +142,7 @@ void TagReader::Take(std::span<const SiteAnswer> answers, std::string_view unrea
       return;
     }
     if (answer.status == 401) {
-      Fail(TaggingEnd::UserRefused,
-           Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"}));
+      Fail(TaggingEnd::UserRefused, RefusedUser(answer));
       return;
     }
     if (answer.status != 200) {
@@ -304,8 +303,7 @@ void TagMerger::Take(std::span<const SiteAnswer> answers, std::string_view unrea
       const SiteAnswer& answer = answers[0];
       if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
       if (answer.status == 401) {
-        return Fail(TaggingEnd::UserRefused, Joined({"the site refused the user (",
-                                                     SiteSaid(answer.status, answer.body), ")"}));
+        return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
       }
       const Answer body(answer.body);
       const Json* may = body.Parsed()
@@ -347,8 +345,7 @@ void TagMerger::Take(std::span<const SiteAnswer> answers, std::string_view unrea
 void TagMerger::TakeListing(const SiteAnswer& answer, std::string_view unreachable) {
   if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
   if (answer.status == 401) {
-    return Fail(TaggingEnd::UserRefused,
-                Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"}));
+    return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
   }
   if (answer.status != 200) {
     return Fail(TaggingEnd::SiteFailed, Joined({"listing the posts with a merged tag failed (",
@@ -433,8 +430,7 @@ void TagMerger::TakeUpdates(std::span<const SiteAnswer> answers, std::string_vie
     }
     if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
     if (answer.status == 401) {
-      return Fail(TaggingEnd::UserRefused, Joined({"the site refused the user (",
-                                                   SiteSaid(answer.status, answer.body), ")"}));
+      return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
     }
     const Answer body(answer.body);
     std::optional<std::vector<long long>> held =

@@ -106,6 +106,10 @@ std::string SiteSaid(long status, std::string_view body) {
   return said;
 }
 
+std::string RefusedUser(const SiteAnswer& answer) {
+  return Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"});
+}
+
 std::string WithoutEntities(std::string_view raw) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {
       {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", "\xC2\xA0"}};
@@ -216,8 +220,7 @@ struct PostTagger::State {
   // A status every step treats alike: the user refused.
   bool UserRefused(const SiteAnswer& answer) {
     if (answer.status != 401) return false;
-    End(TaggingEnd::UserRefused,
-        Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"}));
+    End(TaggingEnd::UserRefused, RefusedUser(answer));
     return true;
   }
 
@@ -554,8 +557,7 @@ struct PostTagger::State {
         continue;
       }
       if (answer.status == 401) {
-        fail(TaggingEnd::UserRefused,
-             Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"}));
+        fail(TaggingEnd::UserRefused, RefusedUser(answer));
         continue;
       }
       const Answer body(answer.body);
@@ -819,8 +821,7 @@ void PostLister::Take(std::span<const SiteAnswer> answers, std::string_view unre
   }
   const SiteAnswer& answer = answers[0];
   if (answer.status == 401) {
-    Fail(TaggingEnd::UserRefused,
-         Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"}));
+    Fail(TaggingEnd::UserRefused, RefusedUser(answer));
     return;
   }
   if (answer.status != 200) {

@@ -219,6 +219,9 @@ class PostLister {
 // text escaped as Shown (utf8.h) escapes it.
 std::string SiteSaid(long status, std::string_view body);
 
+// "the site refused the user (HTTP 401 ...)": the words for an answer of 401.
+std::string RefusedUser(const SiteAnswer& answer);
+
 // A title as its author sees it: WordPress keeps "&", "<", ">" and quotes
 // in a raw title as entities when a user who may not post HTML saved it.
 std::string WithoutEntities(std::string_view raw);

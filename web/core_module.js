@@ -169,31 +169,6 @@ function lumoraCore() {
     await Promise.all(Array.from({ length: Math.min(atOnce, requests.length) }, lane));
     return { answers, unreachable };
   };
-  // Tags one WordPress post by the core's tagger: `asked` is { post, title
-  // (or null for the post's own), rows, replace, existingOnly, maxTags,
-  // batches, keyLookup }; `send` carries each request the tagger makes, and `stopped()`
-  // is asked before each round. Gives the tagger's outcome.
-  core.tagPost = async (asked, send, { stopped = () => false, atOnce = 4 } = {}) => {
-    const { exports } = core.instance;
-    toModule(asked);
-    exports.taggerStart();
-    let stopAsked = false;
-    for (let state = fromModule(); ; state = fromModule()) {
-      if (state.outcome) {
-        if (state.outcome.check) state.outcome.check.focus = focusNames[state.outcome.check.focus];
-        return state.outcome;
-      }
-      if (!stopAsked && stopped()) {
-        // Once tags are being made, the tagger finishes the post.
-        stopAsked = true;
-        exports.taggerStop();
-        continue;
-      }
-      const sent = await sendAll(state.requests, send, atOnce);
-      toModule(sent);
-      exports.taggerTake();
-    }
-  };
   // A conversation with the site that the core leads (its exports
   // `start`, when not started already, `take` and `stop`): its requests
   // carried until it ends, each state handed to `onState` (for progress).
@@ -228,6 +203,18 @@ function lumoraCore() {
     return carry({ start: null, take: "mergeTake", stop: "mergeStop" }, send, {
       stopped, onState: (state) => onProgress?.(state.progress),
     });
+  };
+  // Tags one WordPress post by the core's tagger: `asked` is { post, title
+  // (or null for the post's own), rows, replace, existingOnly, maxTags,
+  // batches, keyLookup }; `send` carries each request the tagger makes, and
+  // `stopped()` is asked before each round (once tags are being made, the
+  // tagger finishes the post). Gives the tagger's outcome.
+  core.tagPost = async (asked, send, options) => {
+    toModule(asked);
+    const outcome = await carry(
+      { start: "taggerStart", take: "taggerTake", stop: "taggerStop" }, send, options);
+    if (outcome.check) outcome.check.focus = focusNames[outcome.check.focus];
+    return outcome;
   };
   core.rows = () => {
     const { exports } = core.instance;
