@@ -2,126 +2,193 @@
 // of the same tag one a row, each with the tag to keep (the core's choice
 // first, the user's to change), and the checked groups merged by the core
 // through the site, in the order lumora-tags merges them.
-(function (wp, settings) {
-  "use strict";
-  const { __, _n, sprintf } = wp.i18n;
-  const { module, toSite, ready } = settings.panel;
-  const $ = (id) => document.getElementById(id);
-  const table = $("lumora-duplicates");
-  const body = table.tBodies[0];
-  const merge = $("lumora-merge");
-  const progress = $("lumora-merge-progress");
-  const status = $("lumora-duplicates-status");
-  let groups = [];
+( function ( wp, settings ) {
+	'use strict';
+	const { __, _n, sprintf } = wp.i18n;
+	const { module, toSite, ready } = settings.panel;
+	const $ = ( id ) => document.getElementById( id );
+	const table = $( 'lumora-duplicates' );
+	const body = table.tBodies[ 0 ];
+	const merge = $( 'lumora-merge' );
+	const progress = $( 'lumora-merge-progress' );
+	const status = $( 'lumora-duplicates-status' );
+	let groups = [];
 
-  // One literal, as translation tools read it.
-  // eslint-disable-next-line max-len
-  $("lumora-duplicates-about").textContent = __("Tags that differ only in Arabic or Persian yeh and kaf, digits, vowel marks, tatweel, or a zero-width non-joiner for a space are one tag. Merging puts the kept tag on every post that has another spelling, then deletes that spelling; its address leads to the kept tag.", "lumora-tags");
-  $("lumora-duplicates-merge-column").textContent = __("Merge", "lumora-tags");
-  $("lumora-duplicates-keep-column").textContent = __("Tag to keep", "lumora-tags");
-  merge.textContent = __("Merge the checked groups", "lumora-tags");
-  progress.setAttribute("aria-label", __("Merging", "lumora-tags"));
+	// One literal, as translation tools read it.
+	// eslint-disable-next-line max-len
+	$( 'lumora-duplicates-about' ).textContent = __(
+		'Tags that differ only in Arabic or Persian yeh and kaf, digits, vowel marks, tatweel, or a zero-width non-joiner for a space are one tag. Merging puts the kept tag on every post that has another spelling, then deletes that spelling; its address leads to the kept tag.',
+		'lumora-tags'
+	);
+	$( 'lumora-duplicates-merge-column' ).textContent = __(
+		'Merge',
+		'lumora-tags'
+	);
+	$( 'lumora-duplicates-keep-column' ).textContent = __(
+		'Tag to keep',
+		'lumora-tags'
+	);
+	merge.textContent = __( 'Merge the checked groups', 'lumora-tags' );
+	progress.setAttribute( 'aria-label', __( 'Merging', 'lumora-tags' ) );
 
-  const tagText = (tag) => sprintf(
-    /* translators: 1: a tag's name, 2: its id, 3: the number of its published posts */
-    _n("%1$s (%2$d, %3$d post)", "%1$s (%2$d, %3$d posts)", tag.count, "lumora-tags"),
-    tag.name, tag.id, tag.count);
+	const tagText = ( tag ) =>
+		sprintf(
+			/* translators: 1: a tag's name, 2: its id, 3: the number of its published posts */
+			_n(
+				'%1$s (%2$d, %3$d post)',
+				'%1$s (%2$d, %3$d posts)',
+				tag.count,
+				'lumora-tags'
+			),
+			tag.name,
+			tag.id,
+			tag.count
+		);
 
-  // One group: its check box, then a choice of each of its tags.
-  function row(group, g) {
-    const tr = document.createElement("tr");
-    const checkCell = document.createElement("td");
-    const check = document.createElement("input");
-    check.type = "checkbox";
-    check.name = "lumora-group[]";
-    check.value = String(g);
-    check.checked = true;
-    check.setAttribute("aria-label", sprintf(
-      /* translators: %s: the name of the tag kept */
-      __("Merge the group of %s", "lumora-tags"), group.keep.name));
-    checkCell.append(check);
-    const tagsCell = document.createElement("td");
-    tagsCell.setAttribute("role", "radiogroup");
-    tagsCell.setAttribute("aria-label", __("Tag to keep", "lumora-tags"));
-    for (const tag of [group.keep, ...group.merge]) {
-      const label = document.createElement("label");
-      const choice = document.createElement("input");
-      choice.type = "radio";
-      choice.name = `lumora-keep-${g}`;
-      choice.value = String(tag.id);
-      choice.checked = tag === group.keep;
-      const name = document.createElement("bdi");
-      name.textContent = tagText(tag);
-      label.append(choice, " ", name);
-      tagsCell.append(label);
-    }
-    tr.append(checkCell, tagsCell);
-    return tr;
-  }
+	// One group: its check box, then a choice of each of its tags.
+	function row( group, g ) {
+		const tr = document.createElement( 'tr' );
+		const checkCell = document.createElement( 'td' );
+		const check = document.createElement( 'input' );
+		check.type = 'checkbox';
+		check.name = 'lumora-group[]';
+		check.value = String( g );
+		check.checked = true;
+		check.setAttribute(
+			'aria-label',
+			sprintf(
+				/* translators: %s: the name of the tag kept */
+				__( 'Merge the group of %s', 'lumora-tags' ),
+				group.keep.name
+			)
+		);
+		checkCell.append( check );
+		const tagsCell = document.createElement( 'td' );
+		tagsCell.setAttribute( 'role', 'radiogroup' );
+		tagsCell.setAttribute(
+			'aria-label',
+			__( 'Tag to keep', 'lumora-tags' )
+		);
+		for ( const tag of [ group.keep, ...group.merge ] ) {
+			const label = document.createElement( 'label' );
+			const choice = document.createElement( 'input' );
+			choice.type = 'radio';
+			choice.name = `lumora-keep-${ g }`;
+			choice.value = String( tag.id );
+			choice.checked = tag === group.keep;
+			const name = document.createElement( 'bdi' );
+			name.textContent = tagText( tag );
+			label.append( choice, ' ', name );
+			tagsCell.append( label );
+		}
+		tr.append( checkCell, tagsCell );
+		return tr;
+	}
 
-  // The table is busy while the site's tags are read or merged.
-  const busy = (is) => table.setAttribute("aria-busy", String(is));
+	// The table is busy while the site's tags are read or merged.
+	const busy = ( is ) => table.setAttribute( 'aria-busy', String( is ) );
 
-  async function read() {
-    merge.disabled = true;
-    status.textContent = __("Reading the site's tags…", "lumora-tags");
-    const outcome = await module.readSiteTags(toSite);
-    if (outcome.end !== "done") {
-      status.textContent = outcome.message;
-      return;
-    }
-    groups = outcome.groups;
-    body.replaceChildren(...groups.map(row));
-    status.textContent = sprintf(
-      /* translators: 1: the number of groups, 2: the number of the site's tags */
-      _n("%1$d group of the same tag among %2$d tags.",
-         "%1$d groups of the same tag among %2$d tags.", groups.length, "lumora-tags"),
-      groups.length, outcome.tags);
-    merge.disabled = groups.length === 0;
-  }
+	async function read() {
+		merge.disabled = true;
+		status.textContent = __( "Reading the site's tags…", 'lumora-tags' );
+		const outcome = await module.readSiteTags( toSite );
+		if ( outcome.end !== 'done' ) {
+			status.textContent = outcome.message;
+			return;
+		}
+		groups = outcome.groups;
+		body.replaceChildren( ...groups.map( row ) );
+		status.textContent = sprintf(
+			/* translators: 1: the number of groups, 2: the number of the site's tags */
+			_n(
+				'%1$d group of the same tag among %2$d tags.',
+				'%1$d groups of the same tag among %2$d tags.',
+				groups.length,
+				'lumora-tags'
+			),
+			groups.length,
+			outcome.tags
+		);
+		merge.disabled = groups.length === 0;
+	}
 
-  function showProgress({ posts, total }) {
-    progress.setAttribute("aria-valuenow", String(posts));
-    progress.setAttribute("aria-valuemax", String(Math.max(total, posts)));
-    progress.firstChild.style.width = `${total ? (100 * posts) / Math.max(total, posts) : 0}%`;
-  }
+	function showProgress( { posts, total } ) {
+		progress.setAttribute( 'aria-valuenow', String( posts ) );
+		progress.setAttribute(
+			'aria-valuemax',
+			String( Math.max( total, posts ) )
+		);
+		progress.firstChild.style.width = `${
+			total ? ( 100 * posts ) / Math.max( total, posts ) : 0
+		}%`;
+	}
 
-  merge.addEventListener("click", async () => {
-    const chosen = [...body.querySelectorAll('input[name="lumora-group[]"]:checked')].map((box) => {
-      const group = groups[Number(box.value)];
-      const keep = Number(body.querySelector(`input[name="lumora-keep-${box.value}"]:checked`).value);
-      return {
-        keep, merge: [group.keep, ...group.merge].filter((tag) => tag.id !== keep).map((tag) => tag.id),
-      };
-    });
-    if (!chosen.length) return;
-    busy(true);
-    merge.disabled = true;
-    progress.hidden = false;
-    showProgress({ posts: 0, total: 0 });
-    status.textContent = __("Merging…", "lumora-tags");
-    const outcome = await module.mergeTags(chosen, toSite, { onProgress: showProgress });
-    const lines = [sprintf(
-      /* translators: 1: the number of posts changed, 2: the number of tags deleted */
-      __("%1$d posts changed, %2$d merged tags deleted.", "lumora-tags"),
-      outcome.changed, outcome.deleted)];
-    for (const failed of outcome.failed) {
-      lines.push(sprintf(
-        /* translators: 1: a post's id, 2: what the site said */
-        __("Post %1$d was not changed: %2$s", "lumora-tags"), failed.post, failed.message));
-    }
-    if (outcome.kept.length) {
-      lines.push(sprintf(
-        /* translators: %s: the tags kept, each with its id and posts */
-        __("Kept, as posts still carry them: %s", "lumora-tags"),
-        outcome.kept.map(tagText).join("، ")));
-    }
-    if (outcome.end !== "done") lines.push(outcome.message);
-    await read();
-    status.textContent = lines.join(" ");
-    busy(false);
-  });
+	merge.addEventListener( 'click', async () => {
+		const chosen = [
+			...body.querySelectorAll( 'input[name="lumora-group[]"]:checked' ),
+		].map( ( box ) => {
+			const group = groups[ Number( box.value ) ];
+			const keep = Number(
+				body.querySelector(
+					`input[name="lumora-keep-${ box.value }"]:checked`
+				).value
+			);
+			return {
+				keep,
+				merge: [ group.keep, ...group.merge ]
+					.filter( ( tag ) => tag.id !== keep )
+					.map( ( tag ) => tag.id ),
+			};
+		} );
+		if ( ! chosen.length ) {
+			return;
+		}
+		busy( true );
+		merge.disabled = true;
+		progress.hidden = false;
+		showProgress( { posts: 0, total: 0 } );
+		status.textContent = __( 'Merging…', 'lumora-tags' );
+		const outcome = await module.mergeTags( chosen, toSite, {
+			onProgress: showProgress,
+		} );
+		const lines = [
+			sprintf(
+				/* translators: 1: the number of posts changed, 2: the number of tags deleted */
+				__(
+					'%1$d posts changed, %2$d merged tags deleted.',
+					'lumora-tags'
+				),
+				outcome.changed,
+				outcome.deleted
+			),
+		];
+		for ( const failed of outcome.failed ) {
+			lines.push(
+				sprintf(
+					/* translators: 1: a post's id, 2: what the site said */
+					__( 'Post %1$d was not changed: %2$s', 'lumora-tags' ),
+					failed.post,
+					failed.message
+				)
+			);
+		}
+		if ( outcome.kept.length ) {
+			lines.push(
+				sprintf(
+					/* translators: %s: the tags kept, each with its id and posts */
+					__( 'Kept, as posts still carry them: %s', 'lumora-tags' ),
+					outcome.kept.map( tagText ).join( '، ' )
+				)
+			);
+		}
+		if ( outcome.end !== 'done' ) {
+			lines.push( outcome.message );
+		}
+		await read();
+		status.textContent = lines.join( ' ' );
+		busy( false );
+	} );
 
-  busy(true);
-  ready.then(read).then(() => busy(false));
-})(window.wp, window.lumoraTags);
+	busy( true );
+	ready.then( read ).then( () => busy( false ) );
+} )( window.wp, window.lumoraTags );
