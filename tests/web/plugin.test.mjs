@@ -36,6 +36,7 @@ const newPost = (title, tags = []) =>
              `'tags_input' => ${JSON.stringify(tags)}]);`));
 // Up to letter case: WordPress keeps a tag's case as the post that made it
 // first wrote it, and the test site is shared with other tests' posts.
+const persianDigits = (n) => String(n).replace(/[0-9]/g, (d) => "۰۱۲۳۴۵۶۷۸۹"[d]);
 const folded = (names) => names.map((name) => name.toLowerCase()).sort();
 const tagsOf = (post) =>
   folded(JSON.parse(php(`clean_object_term_cache(${post}, 'post'); ` +
@@ -102,7 +103,8 @@ test("the panel: rows in order, click, Space and arrows, All by the window's rul
   assert.equal(await page.getAttribute("html", "dir"), "rtl");
   // The site is Persian: the panel's own words come from the translation it ships.
   const translation = JSON.parse(readFileSync(
-    `${root}/wordpress/lumora-tags/languages/lumora-tags-fa_IR-lumora-tags-panel.json`, "utf8"));
+    `${site}/wp-content/plugins/lumora-tags/languages/lumora-tags-fa_IR-lumora-tags-panel.json`,
+    "utf8"));
   assert.equal(
     (await page.textContent(".lumora-tags-panel .components-panel__body-toggle")).trim(),
     translation.locale_data.messages["Lumora tags"][0]);
@@ -297,11 +299,13 @@ test("the Posts list's bulk action tags a dozen posts one by one, one failing, w
   await page.waitForFunction(() => document.querySelector("#lumora-bulk-progress")
     .getAttribute("aria-valuenow") === "12", null, { timeout: 120000 });
   await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent);
+  // In the admin's Persian and its digits; the post that failed, with its
+  // title and why, isolated from the sentence around it.
   const outcome = await page.textContent("#lumora-bulk [role=status]");
-  assert.match(outcome, /^11 of 12 posts tagged\./);
-  assert.ok(outcome.includes(`${posts[5]} «`), outcome);
+  assert.match(outcome, /^۱۱ از ۱۲ نوشته تگ گرفت\. تگ نگرفت: /);
   const message = spawnSync(tool, ["-c", "1", "-t", ""], { encoding: "utf8" }).stderr.trim();
-  assert.ok(outcome.includes(message), outcome);
+  assert.ok(outcome.includes(`: \u2068نوشته ${persianDigits(posts[5])} «\u2068`), outcome);
+  assert.ok(outcome.endsWith(`\u2069»: \u2068${message}\u2069\u2069`), outcome);
   posts.forEach((post, k) => {
     assert.deepEqual(tagsOf(post), k === 5 ? [] : folded(profile(titles[k], [1])), titles[k]);
   });
@@ -344,7 +348,7 @@ test("the bulk action reads titles as their authors see them, and keeps a tag pu
   await page.click("#lumora-bulk-run");
   await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent,
                              null, { timeout: 120000 });
-  assert.match(await page.textContent("#lumora-bulk [role=status]"), /^3 of 3 posts tagged\./);
+  assert.equal(await page.textContent("#lumora-bulk [role=status]"), "۳ از ۳ نوشته تگ گرفت.");
   assert.ok(meanwhile, "no tag was made");
   posts.forEach((post, k) => {
     const expected = profile(titles[k], [1]);
@@ -407,6 +411,19 @@ test("the panel puts on the tag the site has in another spelling, makes none, an
   }
 });
 
+// Sends a settings form with these fields (form-encoded, any bytes) in
+// place of what its inputs hold, as a script past the browser's checks
+// would, and opens the page that the site's answer leads to.
+async function sendPast(page, form, fields) {
+  const hidden = new URLSearchParams(await page.$$eval(`${form} input[type=hidden]`,
+    (inputs) => inputs.map((input) => [input.name, input.value])));
+  const sent = await page.request.post(`${base}/wp-admin/options.php`, {
+    data: `${hidden}&${fields}`, maxRedirects: 0,
+    headers: { "Content-Type": "application/x-www-form-urlencoded" } });
+  assert.equal(sent.status(), 302);
+  await page.goto(new URL(sent.headers().location, base).href);
+}
+
 test("at most N tags a post and only the site's own tags, set on the settings page, hold in an author's panel", async () => {
   const settingsPage = `${base}/wp-admin/options-general.php?page=lumora-tags`;
   const option = (name) => php(`echo get_option('${name}', '');`);
@@ -415,17 +432,15 @@ test("at most N tags a post and only the site's own tags, set on the settings pa
   // The browser refuses a number below 1, and so does the site when sent one.
   await admin.fill("#lumora-max-tags", "0");
   assert.equal(await admin.$eval("#lumora-max-tags", (box) => box.validity.valid), false);
-  const nonce = await admin.inputValue("form:has(#lumora-max-tags) [name=_wpnonce]");
-  const sent = await admin.request.post(`${base}/wp-admin/admin-post.php`, {
-    form: { action: "lumora_tags_limits", _wpnonce: nonce, lumora_max_tags: "0" } });
-  assert.match(sent.url(), /lumora-done=number/);
-  await admin.goto(sent.url());
-  assert.notEqual((await admin.textContent("#lumora-settings [role=alert]")).trim(), "");
-  assert.equal(option("lumora_tags_max_tags"), "");
+  for (const most of ["0", "-1", "1e3", "99999999999"]) {
+    await sendPast(admin, "form:has(#lumora-max-tags)", `lumora_tags_max_tags=${encodeURIComponent(most)}`);
+    assert.equal(await admin.locator("#setting-error-lumora-number.notice-error").count(), 1, most);
+    assert.equal(option("lumora_tags_max_tags"), "", most);
+  }
   await admin.fill("#lumora-max-tags", "2");
   await admin.check("#lumora-existing-only");
   await Promise.all([admin.waitForNavigation(), admin.click("#lumora-settings-save")]);
-  assert.notEqual((await admin.textContent("#lumora-settings [role=status]")).trim(), "");
+  assert.equal(await admin.locator(".notice-success").count(), 1);
   assert.equal(option("lumora_tags_max_tags"), "2");
   assert.equal(option("lumora_tags_existing_only"), "1");
 
@@ -443,11 +458,11 @@ test("at most N tags a post and only the site's own tags, set on the settings pa
                    "fn($name) => term_exists($name, 'post_tag')));"), "3");
   await author.close();
 
-  // Back to no limit, making tags; the options go.
+  // Back to no limit (0), making tags.
   await admin.fill("#lumora-max-tags", "");
   await admin.uncheck("#lumora-existing-only");
   await Promise.all([admin.waitForNavigation(), admin.click("#lumora-settings-save")]);
-  assert.equal(option("lumora_tags_max_tags") + option("lumora_tags_existing_only"), "");
+  assert.equal(option("lumora_tags_max_tags") + option("lumora_tags_existing_only"), "0");
   await admin.close();
 });
 
@@ -491,9 +506,10 @@ test("the site's keyword list: checked by the core on the settings page, refused
   await choose(cooking);
   await admin.waitForFunction(() => !document.querySelector("#lumora-keywords-save").disabled);
   await Promise.all([admin.waitForNavigation(), admin.click("#lumora-keywords-save")]);
-  assert.notEqual((await admin.textContent("#lumora-settings [role=status]")).trim(), "");
+  assert.equal(await admin.locator("#setting-error-lumora-saved.notice-success").count(), 1);
+  // As lumora-tags writes it (WordPress's settings form trims the end).
   const written = spawnSync(tool, ["--keywords", cooking, "--list", "--format=csv"],
-                            { encoding: "utf8" }).stdout;
+                            { encoding: "utf8" }).stdout.trimEnd();
   assert.equal(option(), written);
   // The server holds what is sent to the core's limit, whatever the script
   // did: a list one byte over it is refused and the stored one stays.
@@ -502,9 +518,14 @@ test("the site's keyword list: checked by the core on the settings page, refused
     document.querySelector("#lumora-keywords-save").disabled = false;
   });
   await Promise.all([admin.waitForNavigation(), admin.click("#lumora-keywords-save")]);
-  assert.match(admin.url(), /lumora-done=large/);
-  assert.notEqual((await admin.textContent("#lumora-settings [role=alert]")).trim(), "");
+  assert.equal(await admin.locator("#setting-error-lumora-large.notice-error").count(), 1);
   assert.equal(option(), written);
+  // Nor does it keep what is not UTF-8, or not text at all.
+  for (const fields of ["lumora_tags_keywords=a%FF%0Ab", "lumora_tags_keywords%5B%5D=a"]) {
+    await sendPast(admin, "form:has(#lumora-keywords-text)", fields);
+    assert.equal(await admin.locator("#setting-error-lumora-refused.notice-error").count(), 1);
+    assert.equal(option(), written);
+  }
 
   // An author (the test site has one) may not reach the page nor save, and
   // sees the site's list.
@@ -513,8 +534,8 @@ test("the site's keyword list: checked by the core on the settings page, refused
   const refused = await login.goto(settingsPage);
   assert.equal(refused.status(), 403);
   assert.equal(await login.$("#lumora-settings"), null);
-  const posted = await login.request.post(`${base}/wp-admin/admin-post.php`, {
-    form: { action: "lumora_tags_keywords", lumora_keywords_do: "builtin" } });
+  const posted = await login.request.post(`${base}/wp-admin/options.php`, {
+    form: { option_page: "lumora_tags_keywords", action: "update", lumora_tags_keywords: "" } });
   assert.equal(posted.status(), 403);
   assert.equal(option(), written);
   await login.close();
@@ -687,6 +708,90 @@ test("the Tools page lists the site's groups of the same tag and merges the chec
   }
 });
 
+// Every word the plugin shows on a screen, in its text and its labels, with
+// the names that stay Latin taken out: what is left must hold no Latin
+// letter, so a string the translation misses shows. The category names
+// are the keyword list's, not the plugin's words.
+async function latinWordsIn(page, selector) {
+  const shown = await page.$$eval(selector, (regions) => regions.map((region) => {
+    const words = region.cloneNode(true);
+    for (const category of words.querySelectorAll("[role=option]")) category.remove();
+    return [
+      words.textContent,
+      ...[words, ...words.querySelectorAll("*")].flatMap((element) =>
+        ["aria-label", "title", "placeholder"].map((name) => element.getAttribute(name) ?? "")),
+    ].join(" ");
+  }).join(" "));
+  assert.match(shown, /[\u0600-\u06FF]/, selector);
+  return shown.replace(/Lumora|CSV|UTF-8|UTF-16|Windows-1256|\{title\}|[\w-]+\.csv/g, "")
+    .match(/[A-Za-z]+/g) ?? [];
+}
+
+test("in a Persian admin every word of the plugin is Persian: settings, classic box, bulk dialog, block panel, Tools", async () => {
+  const page = await context.newPage();
+  const keywords = php("echo get_option('lumora_tags_keywords', '');");
+  try {
+    // The settings page, a list read and its notice once saved.
+    await page.goto(`${base}/wp-admin/options-general.php?page=lumora-tags`);
+    assert.deepEqual(await latinWordsIn(page, "#lumora-settings"), []);
+    const list = join(mkdtempSync(join(tmpdir(), "lumora-persian-")), "list.csv");
+    writeFileSync(list, "category,keyword\nبازی,دانلود {title}\n");
+    const [chooser] = await Promise.all([page.waitForEvent("filechooser"),
+                                         page.click("#lumora-keywords-file")]);
+    await chooser.setFiles(list);
+    await page.waitForFunction(() => !document.querySelector("#lumora-keywords-save").disabled);
+    assert.deepEqual(await latinWordsIn(page, "#lumora-settings-status"), []);
+    await Promise.all([page.waitForNavigation(), page.click("#lumora-keywords-save")]);
+    assert.deepEqual(await latinWordsIn(page, ".settings-error p"), []);  // WordPress's own dismiss button aside
+    await sendPast(page, "form:has(#lumora-max-tags)", "lumora_tags_max_tags=x");
+    assert.deepEqual(await latinWordsIn(page, ".settings-error p"), []);  // WordPress's own dismiss button aside
+    php(`update_option('lumora_tags_keywords', ${JSON.stringify(keywords)});`);
+
+    // The Posts list's bulk action and its dialog, one post tagged and one not.
+    const posts = [newPost("نوشته فارسی"), newPost("")];
+    await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
+    assert.deepEqual(await latinWordsIn(page, '#bulk-action-selector-top option[value="lumora-tags"]'), []);
+    for (const post of posts) await page.check(`#cb-select-${post}`);
+    await page.selectOption("#bulk-action-selector-top", "lumora-tags");
+    await page.click("#doaction");
+    await page.click("#lumora-bulk-category-1");
+    await page.click("#lumora-bulk-run");
+    await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent,
+                               null, { timeout: 120000 });
+    assert.deepEqual(await latinWordsIn(page, "#lumora-bulk"), []);
+
+    // The classic edit screen's box, after Add.
+    php("update_option('lumora_test_classic_editor', 1);");
+    try {
+      await page.goto(`${base}/wp-admin/post.php?post=${posts[0]}&action=edit`);
+      await page.click("#lumora-category-1");
+      await page.click("#lumora-add");
+      await page.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+      // The box's title and what is in it; WordPress's own buttons aside.
+      assert.deepEqual(await latinWordsIn(page, "#lumora-tags-box .hndle, #lumora-tags-box .inside"), []);
+    } finally {
+      php("delete_option('lumora_test_classic_editor');");
+    }
+
+    // The Tools page, its groups listed.
+    await page.goto(`${base}/wp-admin/tools.php?page=lumora-duplicates`);
+    await page.waitForFunction(
+      () => document.querySelector("#lumora-duplicates")?.getAttribute("aria-busy") === "false");
+    assert.deepEqual(await latinWordsIn(page, "#lumora-tools"), []);
+  } finally {
+    await page.close();
+  }
+
+  // The block editor's panel, after Add; the editor's own chrome aside.
+  const { page: editor, errors } = await openEditor(newPost("نوشته فارسی"));
+  await editor.click("#lumora-category-1");
+  await editor.click("#lumora-add");
+  await editor.waitForFunction(() => document.querySelector("#lumora-panel [role=status]")?.textContent);
+  assert.deepEqual(await latinWordsIn(editor, ".lumora-tags-panel"), []);
+  assert.deepEqual(errors, []);
+  await editor.close();
+});
+
 test("uninstalling leaves nothing of the plugin behind", async () => {
   // The panel has been met and opened (the tests above), which the editor
   // keeps among the user's preferences.
@@ -696,7 +801,20 @@ test("uninstalling leaves nothing of the plugin behind", async () => {
                          `OR option_value LIKE '%lumora-tags%'");`);
   assert.notEqual(kept(), "0");
   assert.notEqual(php("echo get_option('lumora_tags_keywords', '');"), "");
+  // Preferences under the scope newer editors use, and of other shapes,
+  // which stay as they are.
+  const preferences = (login, value) => php(
+    `$key = $GLOBALS['wpdb']->get_blog_prefix() . 'persisted_preferences'; ` +
+    (value === undefined ? "" : `update_user_meta(${userId(login)}, $key, ${value}); `) +
+    `echo json_encode(get_user_meta(${userId(login)}, $key, true));`);
+  preferences("editor", "['core' => ['openPanels' => ['lumora-tags/lumora', 'post-status'], " +
+                        "'inactivePanels' => ['lumora-tags/lumora']], 'lumora-tags' => ['met' => true]]");
+  const others = [["author", "['core/edit-post' => ['openPanels' => 'post-status'], 'core' => 'x']"],
+                  ["contributor", "'x'"]].map(([login, value]) => [login, preferences(login, value)]);
   php(`require_once ABSPATH . 'wp-admin/includes/plugin.php'; ` +
       `deactivate_plugins('lumora-tags/lumora-tags.php'); uninstall_plugin('lumora-tags/lumora-tags.php');`);
   assert.equal(kept(), "0");
+  assert.deepEqual(JSON.parse(preferences("editor")),
+                   { core: { openPanels: ["post-status"], inactivePanels: [] } });
+  for (const [login, before] of others) assert.equal(preferences(login), before, login);
 });

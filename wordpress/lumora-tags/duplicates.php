@@ -1,10 +1,12 @@
 <?php
-/*
+/**
  * One tag, one spelling: the site's tags found by the key of the same tag
  * (the core's rules, given to this server by the build), and the archive
  * addresses of tags merged into another kept answering with a redirect to
  * it. Merging itself is the core's, in the browser (Tools, Lumora
  * duplicate tags) or in lumora-tags.
+ *
+ * @package Lumora_Tags
  */
 
 defined( 'ABSPATH' ) || exit;
@@ -13,7 +15,12 @@ defined( 'ABSPATH' ) || exit;
 // is turned off, so the addresses redirect again when it is back.
 const LUMORA_TAGS_MERGED = 'lumora_tags_merged';
 
-// A name's key: the core's rules, applied as the core applies them.
+/**
+ * A name's key: the core's rules, applied as the core applies them.
+ *
+ * @param string $name A tag's name.
+ * @return string Its key.
+ */
 function lumora_tags_same_tag_key( $name ) {
 	static $rules = null;
 	if ( null === $rules ) {
@@ -42,8 +49,12 @@ function lumora_tags_same_tag_key( $name ) {
 	return $key;
 }
 
-// Every tag by its key (of its name as shown: WordPress keeps "&" as an
-// entity), kept until a tag is made, changed or deleted.
+/**
+ * Every tag by its key (of its name as shown: WordPress keeps "&" as an
+ * entity), kept until a tag is made, changed or deleted.
+ *
+ * @return array Tag IDs by key.
+ */
 function lumora_tags_tags_by_key() {
 	$cached = get_transient( 'lumora_tags_keys' );
 	if ( is_array( $cached ) ) {
@@ -63,6 +74,9 @@ function lumora_tags_tags_by_key() {
 	return $keys;
 }
 
+/**
+ * The tags by key, forgotten when a tag is made, changed or deleted.
+ */
 function lumora_tags_forget_keys() {
 	delete_transient( 'lumora_tags_keys' );
 }
@@ -70,6 +84,9 @@ add_action( 'created_post_tag', 'lumora_tags_forget_keys' );
 add_action( 'edited_post_tag', 'lumora_tags_forget_keys' );
 add_action( 'delete_post_tag', 'lumora_tags_forget_keys' );
 
+/**
+ * The routes the core asks this site: the spellings of keys, and merges.
+ */
 function lumora_tags_register_routes() {
 	// The tags of these keys, for a user who may put tags on posts: the core
 	// chooses among them and puts one on instead of making another spelling.
@@ -148,6 +165,12 @@ function lumora_tags_register_routes() {
 	);
 }
 
+/**
+ * Records merges: each merged tag's slug leads to its kept tag.
+ *
+ * @param WP_REST_Request $request The merges.
+ * @return array|WP_Error How many were recorded, or why none.
+ */
 function lumora_tags_record_merges( $request ) {
 	$merged   = get_option( LUMORA_TAGS_MERGED, array() );
 	$merged   = is_array( $merged ) ? $merged : array();
@@ -179,8 +202,10 @@ function lumora_tags_record_merges( $request ) {
 }
 add_action( 'rest_api_init', 'lumora_tags_register_routes' );
 
-// A merged tag's archive (/tag/OLD-SLUG/ or ?tag=OLD-SLUG) moved for good to
-// the kept tag's.
+/**
+ * A merged tag's archive (/tag/OLD-SLUG/ or ?tag=OLD-SLUG) moved for good to
+ * the kept tag's.
+ */
 function lumora_tags_redirect_merged() {
 	$slug = get_query_var( 'tag' );
 	if ( ! is_404() || ! is_string( $slug ) || '' === $slug ) {
@@ -199,7 +224,7 @@ function lumora_tags_redirect_merged() {
 }
 add_action( 'template_redirect', 'lumora_tags_redirect_merged' );
 
-/*
+/**
  * Tools, Lumora duplicate tags: for users who may manage tags. The page is
  * a frame; tools.js reads the site's tags through the core, shows its groups
  * and merges the checked ones, as lumora-tags --duplicates --merge does.
@@ -215,6 +240,11 @@ function lumora_tags_add_tools_page() {
 }
 add_action( 'admin_menu', 'lumora_tags_add_tools_page' );
 
+/**
+ * The Tools page's script.
+ *
+ * @param string $hook The admin page.
+ */
 function lumora_tags_enqueue_tools( $hook ) {
 	if ( 'tools_page_lumora-duplicates' === $hook ) {
 		lumora_tags_enqueue( 'tools', array() );
@@ -223,6 +253,9 @@ function lumora_tags_enqueue_tools( $hook ) {
 }
 add_action( 'admin_enqueue_scripts', 'lumora_tags_enqueue_tools' );
 
+/**
+ * Tools, Lumora duplicate tags: the frame that tools.js fills.
+ */
 function lumora_tags_tools_page() {
 	if ( ! current_user_can( get_taxonomy( 'post_tag' )->cap->manage_terms ) ) {
 		return;

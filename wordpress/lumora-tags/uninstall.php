@@ -1,12 +1,15 @@
 <?php
-/*
+/**
  * Uninstalling: on every site of a network, the site's options go (its
  * keyword list, tag limits and the merged tags' addresses) with the cache
  * of its tags by key; and, among each user's editor preferences on that
  * site, whether the user has met the panel and whether it is open, under
  * the block editor's scope of any WordPress version. A preference of
  * another shape is left as it is.
+ *
+ * @package Lumora_Tags
  */
+
 defined( 'WP_UNINSTALL_PLUGIN' ) || exit;
 
 $lumora_tags_sites = is_multisite() ? get_sites(

@@ -1,6 +1,11 @@
 <?php
-// Made by the build: what panel.js needs of WordPress, the version, and the
-// core's limit on a keyword list in bytes.
+/**
+ * Made by the build: what panel.js needs of WordPress, the version, and the
+ * core's limit on a keyword list in bytes.
+ *
+ * @package Lumora_Tags
+ */
+
 return array(
 	'dependencies' => array( 'wp-plugins', 'wp-editor', 'wp-edit-post', 'wp-element', 'wp-data', 'wp-api-fetch', 'wp-preferences', 'wp-i18n' ),
 	'version'      => '@VERSION@',
