@@ -402,11 +402,7 @@ struct PostTagger::State {
     if (!missing.empty() && !spellingsLooked) {
       spellingsLooked = true;
       if (const auto& known = tagging.facts().sameTags) {
-        for (const std::size_t i : missing) {
-          const auto found = known->find(SameTagKey(names[i]));
-          if (found != known->end()) TakeSpelling(i, found->second.id, found->second.name);
-        }
-        MakeOrChoose();
+        TakeSpellings(*known);
         return;
       }
       if (tagging.facts().keyLookup) {
@@ -427,10 +423,17 @@ struct PostTagger::State {
     AskMaking();
   }
 
-  void TakeSpelling(std::size_t i, long long id, const std::u16string& name) {
-    ids[i] = id;
-    siteNames[i] = name;
-    ++outcome.otherSpelling;
+  // Each missing tag whose key the site has under another spelling: that
+  // tag goes on instead; then the rest are made or left out.
+  void TakeSpellings(const std::map<std::u16string, SiteTag>& byKey) {
+    for (const std::size_t i : missing) {
+      const auto kept = byKey.find(SameTagKey(names[i]));
+      if (kept == byKey.end()) continue;
+      ids[i] = kept->second.id;
+      siteNames[i] = kept->second.name;
+      ++outcome.otherSpelling;
+    }
+    MakeOrChoose();
   }
 
   // The missing tags' keys, in one request to the site's Lumora plugin (a
@@ -456,9 +459,12 @@ struct PostTagger::State {
                                           SiteSaid(answer.status, answer.body), ")"}));
       return;
     }
+    const auto wrong = [this] {
+      Wrong("looking tags up by their spellings", "tags with whole-number ids, names and counts");
+    };
     const Answer found(answer.body);
     if (!found.Parsed() || !found.Root().IsArray()) {
-      Wrong("looking tags up by their spellings", "tags with whole-number ids, names and counts");
+      wrong();
       return;
     }
     std::vector<SiteTag> tags;
@@ -468,17 +474,12 @@ struct PostTagger::State {
           DecodeUtf8(WithoutEntities(StringOf(Member(&tag, "name"))));
       const Json* count = Member(&tag, "count");
       if (!id || !name || name->empty() || count == nullptr || !count->IsInt64()) {
-        Wrong("looking tags up by their spellings", "tags with whole-number ids, names and counts");
+        wrong();
         return;
       }
       tags.push_back({*id, *name, {}, count->GetInt64()});
     }
-    const std::map<std::u16string, SiteTag> byKey = TagsByKey(tags);
-    for (const std::size_t i : missing) {
-      const auto kept = byKey.find(SameTagKey(names[i]));
-      if (kept != byKey.end()) TakeSpelling(i, kept->second.id, kept->second.name);
-    }
-    MakeOrChoose();
+    TakeSpellings(TagsByKey(tags));
   }
 
   // Made in batches of WordPress's largest size, or one by one where the

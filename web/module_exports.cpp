@@ -209,20 +209,29 @@ void AppendTag(std::string& json, const lumora::SiteTag& tag) {
   json += ",\"count\":" + std::to_string(tag.count) + "}";
 }
 
-// Its requests, or its groups of the same tag once every tag is read.
-void WriteReaderState() {
-  WriteRequests(reader->Requests());
+// `"outcome":`: null while the reader or the merger goes on (false), else
+// its outcome's object, opened with its end and message, for the rest.
+template <class Conversation>
+bool OpenOutcome(const Conversation& conversation) {
   std::string& json = moduleJson;
   Key(json, "outcome");
-  if (!reader->Ended()) {
+  if (!conversation.Ended()) {
     json += "null}";
-    return;
+    return false;
   }
   json += '{';
   Key(json, "end", true);
-  AppendString(json, lumora::EndName(reader->end()));
+  AppendString(json, lumora::EndName(conversation.end()));
   Key(json, "message");
-  AppendString(json, reader->message());
+  AppendString(json, conversation.message());
+  return true;
+}
+
+// Its requests, or its groups of the same tag once every tag is read.
+void WriteReaderState() {
+  WriteRequests(reader->Requests());
+  if (!OpenOutcome(*reader)) return;
+  std::string& json = moduleJson;
   Key(json, "tags");
   json += std::to_string(reader->tags().size());
   Key(json, "groups");
@@ -253,16 +262,7 @@ void WriteMergerState() {
   Key(json, "progress");
   json += "{\"posts\":" + std::to_string(merger->posts().size()) +
           ",\"total\":" + std::to_string(merger->postsToChange()) + "}";
-  Key(json, "outcome");
-  if (!merger->Ended()) {
-    json += "null}";
-    return;
-  }
-  json += '{';
-  Key(json, "end", true);
-  AppendString(json, lumora::EndName(merger->end()));
-  Key(json, "message");
-  AppendString(json, merger->message());
+  if (!OpenOutcome(*merger)) return;
   Key(json, "changed");
   json += std::to_string(done);
   Key(json, "deleted");
@@ -308,6 +308,24 @@ std::optional<std::pair<std::vector<lumora::SiteAnswer>, std::string>> ReadAnswe
     }
   }
   return std::pair{std::move(answers), StringAt(given, "unreachable")};
+}
+
+// The script's answers handed to a conversation (the tagger, the reader or
+// the merger), then its state written; 1 when there is none or they are
+// not answers.
+template <class Conversation>
+int TakeAnswers(Conversation* conversation, void (*writeState)()) {
+  auto given = ReadAnswers();
+  if (conversation == nullptr || !given) return 1;
+  conversation->Take(given->first, given->second);
+  writeState();
+  return 0;
+}
+template <class Conversation>
+void StopConversation(Conversation* conversation, void (*writeState)()) {
+  if (conversation == nullptr) return;
+  conversation->Stop();
+  writeState();
 }
 #endif
 
@@ -557,19 +575,9 @@ PAGE_EXPORT("taggerStart") int TaggerStart() {
 
 // {"answers": [{"status", "sent", "body", "total", "totalPages"}, ...],
 // "unreachable": why one brought no answer}
-PAGE_EXPORT("taggerTake") int TaggerTake() {
-  auto given = ReadAnswers();
-  if (!tagger || !given) return 1;
-  tagger->Take(given->first, given->second);
-  WriteTaggerState();
-  return 0;
-}
+PAGE_EXPORT("taggerTake") int TaggerTake() { return TakeAnswers(tagger.get(), WriteTaggerState); }
 
-PAGE_EXPORT("taggerStop") void TaggerStop() {
-  if (!tagger) return;
-  tagger->Stop();
-  WriteTaggerState();
-}
+PAGE_EXPORT("taggerStop") void TaggerStop() { StopConversation(tagger.get(), WriteTaggerState); }
 
 // The Tools page: every tag of the site read, then its groups of the same
 // tag; the answers as taggerTake takes them.
@@ -577,18 +585,8 @@ PAGE_EXPORT("tagsStart") void TagsStart() {
   reader = std::make_unique<lumora::TagReader>();
   WriteReaderState();
 }
-PAGE_EXPORT("tagsTake") int TagsTake() {
-  auto given = ReadAnswers();
-  if (!reader || !given) return 1;
-  reader->Take(given->first, given->second);
-  WriteReaderState();
-  return 0;
-}
-PAGE_EXPORT("tagsStop") void TagsStop() {
-  if (!reader) return;
-  reader->Stop();
-  WriteReaderState();
-}
+PAGE_EXPORT("tagsTake") int TagsTake() { return TakeAnswers(reader.get(), WriteReaderState); }
+PAGE_EXPORT("tagsStop") void TagsStop() { StopConversation(reader.get(), WriteReaderState); }
 
 // The groups to merge, each a tag kept and those merged into it, by the ids
 // of the tags read: {"groups": [{"keep": id, "merge": [id, ...]}, ...]}.
@@ -622,17 +620,7 @@ PAGE_EXPORT("mergeStart") int MergeStart() {
   WriteMergerState();
   return 0;
 }
-PAGE_EXPORT("mergeTake") int MergeTake() {
-  auto given = ReadAnswers();
-  if (!merger || !given) return 1;
-  merger->Take(given->first, given->second);
-  WriteMergerState();
-  return 0;
-}
-PAGE_EXPORT("mergeStop") void MergeStop() {
-  if (!merger) return;
-  merger->Stop();
-  WriteMergerState();
-}
+PAGE_EXPORT("mergeTake") int MergeTake() { return TakeAnswers(merger.get(), WriteMergerState); }
+PAGE_EXPORT("mergeStop") void MergeStop() { StopConversation(merger.get(), WriteMergerState); }
 #endif
 }
