@@ -15,7 +15,6 @@
 	let groups = [];
 
 	// One literal, as translation tools read it.
-	// eslint-disable-next-line max-len
 	$( 'lumora-duplicates-about' ).textContent = __(
 		'Tags that differ only in Arabic or Persian yeh and kaf, digits, vowel marks, tatweel, or a zero-width non-joiner for a space are one tag. Merging puts the kept tag on every post that has another spelling, then deletes that spelling; its address leads to the kept tag.',
 		'lumora-tags'
