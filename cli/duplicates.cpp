@@ -64,27 +64,28 @@ int Deduplicate(const PublishOptions& options, bool json, Http& http, Output& ou
     Say(err, *refusal);
     return kExitSite;
   }
-  TagReader reader;
-  client.Carry(reader, options.stopped);
-  if (reader.end() != TaggingEnd::Done) {
-    SayEnd(err, client, reader.end(), reader.message());
-    return StatusOf(reader.end());
+  DuplicateLister lister;
+  client.Carry(lister, options.stopped);
+  if (lister.end() != TaggingEnd::Done) {
+    SayEnd(err, client, lister.end(), lister.message());
+    return StatusOf(lister.end());
   }
-  std::vector<TagGroup> groups = DuplicateGroups(reader.tags());
+  std::vector<TagGroup> groups = lister.Groups();
   out.Write(GroupsText(groups, json));
-  std::size_t merged = 0;
-  for (const TagGroup& group : groups) merged += group.merge.size();
-  Say(err, std::to_string(groups.size()) + " groups of the same tag among " +
-               std::to_string(reader.tags().size()) + " tags; " + std::to_string(merged) +
-               " to merge");
-  if (!options.merge || groups.empty()) return kExitOk;
-  if (options.policy.dryRun) {
-    Say(err, "dry run: nothing changed");
-    return kExitOk;
+  std::size_t merged = 0, tags = 0;
+  for (const TagGroup& group : groups) {
+    merged += group.merge.size();
+    tags += group.merge.size() + 1;
   }
+  Say(err, std::to_string(groups.size()) + " groups of the same tag, " + std::to_string(tags) +
+               " tags in them; " + std::to_string(merged) + " to merge" +
+               (lister.plugin()
+                    ? " (listed by the site's Lumora plugin)"
+                    : " (among the site's " + std::to_string(lister.tags().size()) + " tags)"));
+  if (!options.merge || groups.empty()) return kExitOk;
 
-  TagMerger merger(std::move(groups));
-  const bool progress = err.IsTerminal();
+  TagMerger merger(std::move(groups), options.policy.dryRun);
+  const bool progress = err.IsTerminal() && !options.policy.dryRun;
   std::size_t shown = 0;
   client.Carry(merger, options.stopped, [&] {
     if (!progress || merger.posts().size() == shown) return;
@@ -94,6 +95,19 @@ int Deduplicate(const PublishOptions& options, bool json, Http& http, Output& ou
     err.Flush();
   });
   if (progress) err.Write(std::string(40, ' ') + "\r");
+  for (const std::string& note : merger.notes()) Say(err, note);
+  int status = StatusOf(merger.end());
+  if (merger.end() != TaggingEnd::Done) SayEnd(err, client, merger.end(), merger.message());
+  if (options.policy.dryRun) {
+    if (merger.end() != TaggingEnd::Done) return status;
+    for (const KeptTag& tag : merger.tagsKept()) {
+      Say(err, "tag " + TagText(tag.tag) + " could not be proved empty after a merge: " + tag.why);
+    }
+    Say(err, merger.recorded() ? "dry run: nothing changed; the site's Lumora plugin checks "
+                                 "each merged tag before it deletes it"
+                               : "dry run: nothing changed");
+    return merger.tagsKept().empty() ? kExitOk : kExitSite;
+  }
   std::string failed;
   std::size_t changed = 0;
   for (const MergedPost& post : merger.posts()) {
@@ -104,17 +118,16 @@ int Deduplicate(const PublishOptions& options, bool json, Http& http, Output& ou
     Say(err, "post " + std::to_string(post.post) + ": not changed (" + post.message + ")");
     failed += (failed.empty() ? "" : ",") + std::to_string(post.post);
   }
-  int status = StatusOf(merger.end());
-  if (merger.end() != TaggingEnd::Done) SayEnd(err, client, merger.end(), merger.message());
-  std::string kept;
-  for (const SiteTag& tag : merger.tagsKept()) kept += (kept.empty() ? "" : ", ") + TagText(tag);
+  for (const KeptTag& tag : merger.tagsKept()) {
+    Say(err, "tag " + TagText(tag.tag) + " kept: " + tag.why);
+  }
   std::string last = std::to_string(changed) + " posts changed, " +
                      std::to_string(merger.tagsDeleted()) + " merged tags deleted";
-  if (!failed.empty()) {
-    status = std::max(status, kExitSite);
-    last += "; posts not changed: " + failed;
+  if (!failed.empty()) last += "; posts not changed: " + failed;
+  if (!merger.tagsKept().empty()) {
+    last += "; " + std::to_string(merger.tagsKept().size()) + " merged tags kept";
   }
-  if (!kept.empty()) last += "; kept for them: " + kept;
+  if (merger.end() == TaggingEnd::Done && !merger.Whole()) status = kExitSite;
   if (merger.end() == TaggingEnd::Stopped) last += "; stopped: run again to finish";
   Say(err, last);
   if (merger.tagsDeleted() > 0) {

@@ -5,7 +5,8 @@
 
 #include "cli/exit_status.h"
 #include "cli/site_client.h"
-#include "core/duplicate_tags.h"
+#include "core/post_tagger.h"
+#include "core/site_pages.h"
 #include "core/utf8.h"
 
 namespace lumora::cli {
@@ -98,22 +99,23 @@ int Publish(const PublishOptions& options, const std::optional<std::u16string>& 
   // Tags about to be made are looked for in other spellings first: a dry
   // run that makes none needs no lookup.
   if (!options.policy.dryRun || options.policy.existingOnly) {
-    SpellingsReader spellings(tagging.facts());
-    client.Carry(spellings, options.stopped);
-    if (spellings.end() != TaggingEnd::Done) {
-      SayFailure(err, client, spellings.end(), spellings.message());
-      return StatusOf(spellings.end());
+    SiteProbe probe(tagging.facts());
+    client.Carry(probe, options.stopped);
+    if (probe.end() != TaggingEnd::Done) {
+      SayFailure(err, client, probe.end(), probe.message());
+      return StatusOf(probe.end());
     }
+    if (!probe.note().empty()) Say(err, {probe.note()});
   }
   if (options.choice != PostChoice::Listed) {
-    PostLister lister(options.choice == PostChoice::Untagged);
+    PageReader lister = PublishedPosts();
     client.Carry(lister, options.stopped);
     for (const std::string& note : lister.notes()) Say(err, {note});
     if (lister.end() != TaggingEnd::Done) {
       SayFailure(err, client, lister.end(), lister.message());
       return StatusOf(lister.end());
     }
-    posts = lister.posts();
+    posts = PostsToTag(lister, options.choice == PostChoice::Untagged);
     Say(err, {std::to_string(posts.size()), options.choice == PostChoice::Untagged
                                                 ? " published posts without a tag"
                                                 : " published posts to tag"});

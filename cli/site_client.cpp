@@ -88,8 +88,7 @@ std::vector<SiteAnswer> SiteClient::Send(std::span<const SiteRequest> requests,
   std::optional<HttpFailure> failure;
   std::vector<HttpResponse> responses =
       http_.SendAll(sent, failure, [&](std::size_t i, const HttpResponse& response) {
-        const std::vector<long>& fine = requests[i].fine;
-        return std::find(fine.begin(), fine.end(), response.status) != fine.end();
+        return GoesOn(requests[i], response.status, response.body);
       });
   std::vector<SiteAnswer> answers(requests.size());
   for (std::size_t i = 0; i < requests.size(); ++i) {

@@ -12,7 +12,7 @@
 
 #include "cli/address.h"
 #include "cli/http.h"
-#include "core/post_tagger.h"
+#include "core/site_conversation.h"
 
 namespace lumora::cli {
 

@@ -1,41 +1,30 @@
 #include "core/duplicate_tags.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <utility>
 
-#include "core/same_tag.h"
 #include "core/site_answer.h"
 #include "core/utf8.h"
 
 namespace lumora {
 namespace {
 
-using site::Answer;
-using site::CountOf;
-using site::IdOf;
-using site::IdsOf;
-using site::Joined;
-using site::Json;
-using site::kOk;
-using site::Member;
-using site::StringOf;
+using namespace site;  // NOLINT(google-build-using-namespace): the answers this file reads
 
 // Updates sent at once: enough to keep a site busy, few enough that a
 // shared host does not take them for an attack.
 constexpr std::size_t kUpdatesAtOnce = 8;
-
-SiteRequest TagPage(std::size_t page) {
-  return {SiteStep::ListTags,
-          "GET",
-          "wp/v2/tags",
-          "context=view&per_page=100&orderby=id&order=asc&_fields=id,name,slug,count&page=" +
-              std::to_string(page),
-          {},
-          kOk,
-          {},
-          {}};
-}
+// The merged tags a listing of posts names at once: the address stays
+// short, and a group is never split.
+constexpr std::size_t kMergedAtOnce = 100;
+// The plugin's groups come in pages of this many tags.
+constexpr std::size_t kGroupTagsPerPage = 500;
+// Every status a post can be listed in through the REST API: "any" is each
+// status WordPress searches (published, scheduled, drafts, pending,
+// private and the site's own that are not internal), then the trash.
+constexpr std::string_view kEveryStatus = "any,trash";
 
 std::string IdList(std::span<const long long> ids) {
   std::string list;
@@ -50,211 +39,63 @@ bool Carries(std::span<const long long> tags, long long id) {
   return std::find(tags.begin(), tags.end(), id) != tags.end();
 }
 
-// The kept tag wins: most posts, then Persian letters, then the oldest.
-bool Keeps(const SiteTag& a, const SiteTag& b) {
-  if (a.count != b.count) return a.count > b.count;
-  const bool persianA = InPersianLetters(a.name), persianB = InPersianLetters(b.name);
-  if (persianA != persianB) return persianA;
-  return a.id < b.id;
+SiteRequest Get(SiteStep step, std::string route, std::string query,
+                SiteShape shape = SiteShape::Object) {
+  return {step, "GET", std::move(route), std::move(query), {}, kOk, {}, {}, shape};
 }
 
 }  // namespace
 
-std::vector<TagGroup> DuplicateGroups(std::span<const SiteTag> tags) {
-  // A tag listed twice is still one tag: it must never be merged into itself.
-  std::map<long long, const SiteTag*> byId;
-  for (const SiteTag& tag : tags) byId.emplace(tag.id, &tag);
-  std::map<std::u16string, std::vector<const SiteTag*>> byKey;
-  for (const auto& [id, tag] : byId) {
-    std::u16string key = SameTagKey(tag->name);
-    if (!key.empty()) byKey[std::move(key)].push_back(tag);
-  }
-  std::vector<TagGroup> groups;
-  for (auto& [key, same] : byKey) {
-    if (same.size() < 2) continue;
-    const auto kept = std::min_element(
-        same.begin(), same.end(), [](const SiteTag* a, const SiteTag* b) { return Keeps(*a, *b); });
-    TagGroup group{**kept, {}};
-    for (const SiteTag* tag : same) {
-      if (tag != *kept) group.merge.push_back(*tag);  // in id order, as byId gave them
-    }
-    groups.push_back(std::move(group));
-  }
-  std::sort(groups.begin(), groups.end(),
-            [](const TagGroup& a, const TagGroup& b) { return a.keep.id < b.keep.id; });
-  return groups;
+// --- the site's groups ---------------------------------------------------
+
+DuplicateLister::DuplicateLister() { probe_.push_back(IndexRequest()); }
+
+std::span<const SiteRequest> DuplicateLister::Requests() const {
+  return reader_ ? reader_->Requests() : std::span<const SiteRequest>(probe_);
+}
+bool DuplicateLister::Ended() const { return reader_ ? reader_->Ended() : probe_.empty(); }
+TaggingEnd DuplicateLister::end() const { return reader_ ? reader_->end() : end_; }
+const std::string& DuplicateLister::message() const {
+  return reader_ ? reader_->message() : message_;
 }
 
-std::map<std::u16string, SiteTag> TagsByKey(std::span<const SiteTag> tags) {
-  std::map<std::u16string, SiteTag> byKey;
-  for (const SiteTag& tag : tags) {
-    std::u16string key = SameTagKey(tag.name);
-    if (key.empty()) continue;
-    const auto [at, added] = byKey.emplace(std::move(key), tag);
-    if (!added && Keeps(tag, at->second)) at->second = tag;
-  }
-  return byKey;
-}
-
-std::vector<long long> TagsAfterMerging(std::span<const long long> tags, long long keep,
-                                        std::span<const long long> merged) {
-  std::vector<long long> after;
-  after.reserve(tags.size());
-  const bool hasKeep = Carries(tags, keep);
-  for (const long long id : tags) {
-    if (Carries(merged, id)) {
-      if (!hasKeep && !Carries(after, keep)) after.push_back(keep);
-    } else if (!Carries(after, id)) {
-      after.push_back(id);
-    }
-  }
-  return after;
-}
-
-// --- every tag of the site ---------------------------------------------
-
-TagReader::TagReader() { requests_.push_back(TagPage(1)); }
-
-void TagReader::Fail(TaggingEnd end, std::string message) {
-  end_ = end;
-  message_ = std::move(message);
-  requests_.clear();
-}
-
-void TagReader::AskMore() {
-  requests_.clear();
-  for (; next_ <= lastPage_ && requests_.size() < kPagesAtOnce; ++next_) {
-    requests_.push_back(TagPage(next_));
-  }
-}
-
-void TagReader::Stop() { Fail(TaggingEnd::Stopped, "stopped while reading the site's tags"); }
-
-void TagReader::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
-  if (requests_.empty() || answers.size() != requests_.size()) return;
-  const std::string wrong =
-      "the site's list of tags is not what WordPress gives (tags with whole-number ids, names, "
-      "slugs and counts, at most 100 a page, no more than it counts)";
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    const SiteAnswer& answer = answers[i];
-    if (answer.status == 0) {
-      Fail(TaggingEnd::NotReached, std::string(unreachable));
-      return;
-    }
-    if (answer.status == 401) {
-      Fail(TaggingEnd::UserRefused, RefusedUser(answer));
-      return;
-    }
-    if (answer.status != 200) {
-      Fail(TaggingEnd::SiteFailed,
-           Joined({"reading the site's tags failed (", SiteSaid(answer.status, answer.body), ")"}));
-      return;
-    }
-    if (!counted_) {
-      const std::optional<std::size_t> total = CountOf(answer.total);
-      const std::optional<std::size_t> pages = CountOf(answer.totalPages);
-      const std::size_t byTotal = total ? (*total + kItemsPerPage - 1) / kItemsPerPage : 0;
-      if (!total || !pages || *pages != byTotal) {
-        Fail(TaggingEnd::SiteFailed, wrong);
-        return;
-      }
-      total_ = *total;
-      lastPage_ = std::max<std::size_t>(byTotal, 1);
-      counted_ = true;
-    }
-    const Answer body(answer.body);
-    if (!body.Parsed() || !body.Root().IsArray() || body.Root().Size() > kItemsPerPage ||
-        tags_.size() + body.Root().Size() > total_) {
-      Fail(TaggingEnd::SiteFailed, wrong);
-      return;
-    }
-    for (const Json& each : body.Root().GetArray()) {
-      const std::optional<long long> id = IdOf(Member(&each, "id"));
-      const Json* name = Member(&each, "name");
-      const Json* slug = Member(&each, "slug");
-      const Json* count = Member(&each, "count");
-      if (!id || name == nullptr || !name->IsString() || slug == nullptr || !slug->IsString() ||
-          count == nullptr || !count->IsInt64() || count->GetInt64() < 0) {
-        Fail(TaggingEnd::SiteFailed, wrong);
-        return;
-      }
-      std::optional<std::u16string> decoded = DecodeUtf8(WithoutEntities(StringOf(name)));
-      tags_.push_back({*id, decoded.value_or(u""), StringOf(slug), count->GetInt64()});
-    }
-    // An empty page ends the reading: no site can keep it going.
-    if (body.Root().Empty()) {
-      requests_.clear();
-      return;
-    }
-  }
-  AskMore();
-}
-
-// --- finding other spellings -----------------------------------------
-
-SpellingsReader::SpellingsReader(SiteFacts& facts) : facts_(facts) {
-  probe_.push_back({SiteStep::ReadIndex, "GET", "", "_fields=namespaces", {}, kOk, {}, {}});
-}
-
-void SpellingsReader::Stop() {
-  if (reading_) {
-    reader_.Stop();
-    return;
-  }
+void DuplicateLister::Stop() {
+  if (reader_) return reader_->Stop();
   end_ = TaggingEnd::Stopped;
-  message_ = "stopped while reading the site's tags";
+  message_ = "stopped";
   probe_.clear();
 }
 
-void SpellingsReader::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
-  if (reading_) {
-    reader_.Take(answers, unreachable);
-    if (reader_.Ended() && reader_.end() == TaggingEnd::Done) {
-      facts_.sameTags = TagsByKey(reader_.tags());
-    }
-    return;
-  }
+void DuplicateLister::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  if (reader_) return reader_->Take(answers, unreachable);
   if (probe_.empty() || answers.size() != 1) return;
   probe_.clear();
-  const SiteAnswer& answer = answers[0];
-  if (answer.status == 0) {
+  if (answers[0].status == 0) {
     end_ = TaggingEnd::NotReached;
     message_ = std::string(unreachable);
     return;
   }
-  // A site whose index is hidden or not WordPress's is read tag by tag.
-  const Answer body(answer.body);
-  const Json* spaces = body.Parsed() ? Member(&body.Root(), "namespaces") : nullptr;
-  if (answer.status == 200 && spaces != nullptr && spaces->IsArray()) {
-    for (const Json& space : spaces->GetArray()) {
-      if (StringOf(&space) == "lumora-tags/v1") facts_.keyLookup = true;
-    }
+  plugin_ = HasLumoraPlugin(answers[0]);
+  if (plugin_) {
+    reader_.emplace(PageReader::Items::Tags, SiteStep::ListTags,
+                    std::string(kPluginNamespace) + "/duplicates", "context=view",
+                    kGroupTagsPerPage);
+  } else {
+    reader_.emplace(EveryTag());
   }
-  reading_ = !facts_.keyLookup;
 }
 
 // --- merging -------------------------------------------------------------
 
-namespace {
-
-// The merged tags a listing of posts names at once: the address stays
-// short, and a group is never split.
-constexpr std::size_t kMergedAtOnce = 100;
-
-}  // namespace
-
-TagMerger::TagMerger(std::vector<TagGroup> groups) : groups_(std::move(groups)) {
+TagMerger::TagMerger(std::vector<TagGroup> groups, bool dryRun)
+    : groups_(std::move(groups)), dryRun_(dryRun), stopped_(groups_.size(), false) {
   if (groups_.empty()) return;
-  requests_.push_back({SiteStep::CheckUser,
-                       "GET",
-                       "wp/v2/users/me",
-                       "context=edit&_fields=id,capabilities",
-                       {},
-                       kOk,
-                       {},
-                       {}});
-  // Whether the site's Lumora plugin records merges, for the redirects.
-  requests_.push_back({SiteStep::ReadIndex, "GET", "", "_fields=namespaces", {}, kOk, {}, {}});
+  requests_.push_back(
+      Get(SiteStep::CheckUser, "wp/v2/users/me", "context=edit&_fields=id,capabilities"));
+  // Whether the site's Lumora plugin deletes and records the merges.
+  requests_.push_back(IndexRequest());
+  // Every type of post that takes tags, where its posts are.
+  requests_.push_back(Get(SiteStep::ListTypes, "wp/v2/types", "context=view"));
 }
 
 void TagMerger::Fail(TaggingEnd end, std::string message) {
@@ -265,91 +106,152 @@ void TagMerger::Fail(TaggingEnd end, std::string message) {
 
 void TagMerger::Stop() { Fail(TaggingEnd::Stopped, "stopped"); }
 
+bool TagMerger::Whole() const {
+  return end_ == TaggingEnd::Done && kept_.empty() &&
+         std::all_of(posts_.begin(), posts_.end(),
+                     [](const MergedPost& post) { return post.done; });
+}
+
+const SiteTag* TagMerger::TagOf(long long id) const {
+  for (const TagGroup& group : groups_) {
+    if (group.keep.id == id) return &group.keep;
+    for (const SiteTag& tag : group.merge) {
+      if (tag.id == id) return &tag;
+    }
+  }
+  return nullptr;
+}
+
+void TagMerger::Keep(long long id, std::string why) {
+  const SiteTag* tag = TagOf(id);
+  const bool known = std::any_of(kept_.begin(), kept_.end(),
+                                 [&](const KeptTag& kept) { return kept.tag.id == id; });
+  if (tag != nullptr && !known) kept_.push_back({*tag, std::move(why)});
+}
+
+void TagMerger::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  if (requests_.empty() || answers.size() != requests_.size()) return;
+  switch (phase_) {
+    case Phase::Check:
+      return TakeCheck(answers, unreachable);
+    case Phase::List:
+      return TakeListing(answers[0], unreachable);
+    case Phase::Move:
+      return TakeWork(answers, unreachable);
+    case Phase::Counts:
+      return TakeCounts(answers[0], unreachable);
+    case Phase::Carriers:
+      return TakeCarriers(answers, unreachable);
+    case Phase::Merge:
+      return TakeMerge(answers[0], unreachable);
+    case Phase::Delete:
+      return TakeDeletes(answers, unreachable);
+  }
+}
+
+void TagMerger::TakeCheck(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  for (const SiteAnswer& answer : answers) {
+    if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+    if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
+  }
+  const Answer user(answers[0].body);
+  const Json* may =
+      user.Parsed() ? Member(Member(&user.Root(), "capabilities"), "manage_categories") : nullptr;
+  if (answers[0].status != 200 || may == nullptr || !may->IsBool() || !may->GetBool()) {
+    return Fail(TaggingEnd::CheckFailed,
+                "the user may not manage tags (an editor or an administrator may); nothing was "
+                "changed");
+  }
+  plugin_ = HasLumoraPlugin(answers[1]);
+  const Answer types(answers[2].body);
+  if (answers[2].status != 200 || !types.Parsed() || !types.Root().IsObject()) {
+    return Fail(TaggingEnd::SiteFailed,
+                Joined({"the site would not say which types of posts take tags (",
+                        SiteSaid(answers[2].status, answers[2].body), "); nothing was changed"}));
+  }
+  for (const auto& type : types.Root().GetObject()) {
+    const Json* taxonomies = Member(&type.value, "taxonomies");
+    const std::string base = StringOf(Member(&type.value, "rest_base"));
+    std::string space = StringOf(Member(&type.value, "rest_namespace"));
+    if (space.empty()) space = "wp/v2";  // before WordPress 5.9
+    const bool tagged =
+        taxonomies != nullptr && taxonomies->IsArray() &&
+        std::any_of(taxonomies->Begin(), taxonomies->End(),
+                    [](const Json& taxonomy) { return StringOf(&taxonomy) == "post_tag"; });
+    // A route of the site's own words only: letters, digits, "-", "_" and "/".
+    const bool plain = !base.empty() && std::all_of(base.begin(), base.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+    }) && std::all_of(space.begin(), space.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '/';
+    });
+    if (tagged && plain) routes_.push_back(Joined({space, "/", base}));
+  }
+  if (routes_.empty()) routes_.emplace_back("wp/v2/posts");
+  StartGroups();
+}
+
 void TagMerger::StartGroups() {
   std::size_t merged = 0;
   for (last_ = first_; last_ < groups_.size(); ++last_) {
     merged += groups_[last_].merge.size();
     if (merged > kMergedAtOnce && last_ > first_) break;
   }
-  rounds_ = 0;
-  failed_.clear();
-  failedTags_.clear();
+  met_.clear();
   changed_.clear();
+  failed_.clear();
+  heldBack_.clear();
+  counts_.clear();
+  published_.clear();
+  type_ = 0;
+  firstListing_ = true;
+  if (dryRun_ && plugin_) return NextGroups();  // the site proves it when it deletes
+  if (dryRun_) return Settle();
   ListPosts();
 }
 
-std::vector<long long> TagMerger::MergedIds() const {
+// The merged tags of these groups; of those not stopped only.
+std::vector<long long> TagMerger::MergedIds(bool activeOnly) const {
   std::vector<long long> ids;
   for (std::size_t g = first_; g < last_; ++g) {
+    if (activeOnly && stopped_[g]) continue;
     for (const SiteTag& tag : groups_[g].merge) ids.push_back(tag.id);
   }
   return ids;
 }
 
-void TagMerger::ListPosts() {
-  step_ = Step::ListPosts;
-  std::string query =
-      "context=edit&status=publish,future,draft,pending,private&per_page=100&orderby=id&"
-      "order=asc&_fields=id,tags&tags=" +
-      IdList(MergedIds());
-  if (!failed_.empty()) query += "&exclude=" + IdList(failed_);
-  requests_.assign(1, {SiteStep::ListPosts, "GET", "wp/v2/posts", query, {}, kOk, {}, {}});
+std::string TagMerger::CarriersQuery(const std::vector<long long>& tags) const {
+  return "context=edit&status=" + std::string(kEveryStatus) +
+         "&orderby=id&order=asc&_fields=id,tags,status&tags=" + IdList(tags);
 }
 
-void TagMerger::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
-  if (requests_.empty() || answers.size() != requests_.size()) return;
-  switch (step_) {
-    case Step::MayManage: {
-      const SiteAnswer& answer = answers[0];
-      if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
-      if (answer.status == 401) {
-        return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
-      }
-      const Answer body(answer.body);
-      const Json* may = body.Parsed()
-                            ? Member(Member(&body.Root(), "capabilities"), "manage_categories")
-                            : nullptr;
-      if (answer.status != 200 || may == nullptr || !may->IsBool() || !may->GetBool()) {
-        return Fail(TaggingEnd::CheckFailed,
-                    "the user may not manage tags (an editor or an administrator may); nothing "
-                    "was changed");
-      }
-      const Answer index(answers.size() > 1 ? answers[1].body : std::string_view());
-      const Json* spaces = index.Parsed() ? Member(&index.Root(), "namespaces") : nullptr;
-      if (answers.size() > 1 && answers[1].status == 200 && spaces != nullptr &&
-          spaces->IsArray()) {
-        for (const Json& space : spaces->GetArray()) {
-          if (StringOf(&space) == "lumora-tags/v1") records_ = true;
-        }
-      }
-      return StartGroups();
-    }
-    case Step::ListPosts:
-      return TakeListing(answers[0], unreachable);
-    case Step::UpdatePosts:
-      return TakeUpdates(answers, unreachable);
-    case Step::RecordMerges:
-      if (answers[0].status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
-      if (answers[0].status != 200) {
-        return Fail(TaggingEnd::SiteFailed,
-                    Joined({"recording the merges for their redirects failed (",
-                            SiteSaid(answers[0].status, answers[0].body),
-                            "); the merged tags are kept, on no post: run again"}));
-      }
-      return SendDeletes();
-    case Step::DeleteTags:
-      return TakeDeletes(answers, unreachable);
-  }
+// Page 1 of the posts of this type that carry a merged tag: the posts
+// changed drop out of it, those left as they were are excluded.
+void TagMerger::ListPosts() {
+  const std::vector<long long> merged = MergedIds(true);
+  if (merged.empty()) return Settle();
+  phase_ = Phase::List;
+  std::string query = CarriersQuery(merged) + "&per_page=100&page=1";
+  std::vector<long long> left(failed_.begin(), failed_.end());
+  if (!left.empty()) query += "&exclude=" + IdList(left);
+  requests_.assign(1, Get(SiteStep::ListPosts, routes_[type_], query, SiteShape::Array));
+}
+
+void TagMerger::NextType() {
+  firstListing_ = true;
+  if (++type_ < routes_.size()) return ListPosts();
+  Settle();
 }
 
 void TagMerger::TakeListing(const SiteAnswer& answer, std::string_view unreachable) {
   if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
-  if (answer.status == 401) {
-    return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
-  }
+  if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
   if (answer.status != 200) {
-    return Fail(TaggingEnd::SiteFailed, Joined({"listing the posts with a merged tag failed (",
-                                                SiteSaid(answer.status, answer.body), ")"}));
+    // A type the user may not list: its posts keep their tags, which the
+    // settling then finds carried (or cannot prove empty).
+    notes_.push_back(
+        Joined({"the site would not list its ", Shown(routes_[type_]), " (",
+                SiteSaid(answer.status, answer.body), "): their merged tags stay on them"}));
+    return NextType();
   }
   const std::string wrong =
       "the site's list of posts is not what WordPress gives (posts with whole-number ids and "
@@ -358,143 +260,323 @@ void TagMerger::TakeListing(const SiteAnswer& answer, std::string_view unreachab
   if (!body.Parsed() || !body.Root().IsArray() || body.Root().Size() > kItemsPerPage) {
     return Fail(TaggingEnd::SiteFailed, wrong);
   }
-  // The posts to change, as the site counts them on the first listing; a
-  // site that lists more than that cannot keep the merging going.
-  if (rounds_++ == 0) {
+  // The posts to change, as the site counts them on the type's first
+  // listing; a site that lists far more than that cannot keep it going.
+  if (firstListing_) {
+    firstListing_ = false;
     const std::optional<std::size_t> total = CountOf(answer.total);
     if (!total) return Fail(TaggingEnd::SiteFailed, wrong);
     toChange_ += *total;
-    counted_ = *total;
+    counted_ = met_.size() + *total;
   }
   queue_.clear();
-  const std::size_t failedBefore = failed_.size();
+  std::size_t fresh = 0;
   for (const Json& post : body.Root().GetArray()) {
     const std::optional<long long> id = IdOf(Member(&post, "id"));
-    const std::optional<std::vector<long long>> tags = IdsOf(Member(&post, "tags"));
+    std::optional<std::vector<long long>> tags = IdsOf(Member(&post, "tags"));
     if (!id || !tags) return Fail(TaggingEnd::SiteFailed, wrong);
-    const bool queued = std::any_of(queue_.begin(), queue_.end(),
-                                    [&](const PostChange& change) { return change.post == *id; });
-    if (queued) continue;
-    if (Carries(changed_, *id) || Carries(failed_, *id)) {
+    if (failed_.contains(*id)) continue;
+    if (changed_.contains(*id)) {
       // Changed, and listed again with a merged tag: the change did not hold.
-      if (!Carries(failed_, *id)) {
-        posts_.push_back({*id, false, "the site kept a merged tag on it after its update"});
-        failed_.push_back(*id);
-        failedTags_.push_back(*tags);
-      }
+      Work again{*id, type_, Work::Stage::ReRead, *tags, *tags, {}};
+      FailPost(again, "the site kept a merged tag on it after its update");
+      ++fresh;
       continue;
     }
-    if (changed_.size() + failed_.size() + queue_.size() >= counted_ + kItemsPerPage) {
-      return Fail(TaggingEnd::SiteFailed, wrong);
-    }
-    std::vector<long long> after = *tags;
-    for (std::size_t g = first_; g < last_; ++g) {
-      std::vector<long long> merged;
-      for (const SiteTag& tag : groups_[g].merge) merged.push_back(tag.id);
-      after = TagsAfterMerging(after, groups_[g].keep.id, merged);
-    }
-    queue_.push_back({*id, *tags, std::move(after)});
+    if (!met_.insert(*id).second) continue;
+    if (met_.size() >= counted_ + kItemsPerPage) return Fail(TaggingEnd::SiteFailed, wrong);
+    queue_.push_back({*id, type_, Work::Stage::ReRead, *tags, *tags, {}});
+    ++fresh;
   }
-  if (body.Root().Empty()) return DeleteTags();
-  // Only posts already met: listed again while left out, the site ends
-  // these groups, as an empty page would.
-  if (queue_.empty()) return failed_.size() > failedBefore ? ListPosts() : DeleteTags();
-  SendUpdates();
+  if (queue_.empty()) return fresh > 0 ? ListPosts() : NextType();
+  phase_ = Phase::Move;
+  active_.clear();
+  AskWork();
 }
 
-void TagMerger::SendUpdates() {
-  step_ = Step::UpdatePosts;
+// Each post in flight asks its next request; posts waiting fill the free
+// places.
+void TagMerger::AskWork() {
+  while (active_.size() < kUpdatesAtOnce && !queue_.empty()) {
+    active_.push_back(std::move(queue_.front()));
+    queue_.erase(queue_.begin());
+  }
+  // A group stopped meanwhile is left out of the changes still to send.
+  std::erase_if(active_, [this](Work& work) {
+    if (work.stage != Work::Stage::Add && work.stage != Work::Stage::Remove) return false;
+    if (Decide(work)) return false;
+    posts_.push_back({work.post, true, {}});
+    return true;
+  });
+  if (active_.empty() && !queue_.empty()) return AskWork();
+  if (active_.empty()) return ListPosts();
   requests_.clear();
-  for (std::size_t i = 0; i < queue_.size() && i < kUpdatesAtOnce; ++i) {
-    const PostChange& change = queue_[i];
+  for (const Work& work : active_) {
+    const std::string route = routes_[work.type] + "/" + std::to_string(work.post);
+    if (work.stage == Work::Stage::ReRead) {
+      requests_.push_back(Get(SiteStep::ReReadPost, route, "context=edit&_fields=id,tags"));
+      continue;
+    }
     requests_.push_back({SiteStep::UpdatePost,
                          "POST",
-                         "wp/v2/posts/" + std::to_string(change.post),
+                         route,
                          "_fields=id,tags",
-                         "{\"tags\":[" + IdList(change.after) + "]}",
+                         "{\"tags\":[" + IdList(work.sent) + "]}",
                          kOk,
-                         change.after,
-                         {}});
+                         work.sent,
+                         {},
+                         SiteShape::Object});
   }
 }
 
-void TagMerger::TakeUpdates(std::span<const SiteAnswer> answers, std::string_view unreachable) {
-  std::vector<PostChange> again;
+void TagMerger::FailPost(const Work& work, std::string why) {
+  posts_.push_back({work.post, false, std::move(why)});
+  failed_.insert(work.post);
+  // Its merged tags, as listed and as last known, stay: it still carries them.
+  for (const auto* tags : {&work.listed, &work.now}) {
+    for (const long long id : *tags) heldBack_.insert(id);
+  }
+}
+
+void TagMerger::StopGroup(std::size_t group) {
+  if (stopped_[group]) return;
+  stopped_[group] = true;
+  const TagGroup& stopped = groups_[group];
+  for (const SiteTag& tag : stopped.merge) {
+    Keep(tag.id, Joined({"the tag it was to be merged into, ", std::to_string(stopped.keep.id),
+                         " '", Shown(EncodeUtf8(stopped.keep.name)),
+                         "', is no longer on the site: its group was not merged"}));
+  }
+}
+
+// The post's next request, from its tags now: the kept tags it lacks put on
+// first, the merged tags taken off once it holds them. False when nothing
+// is left to do.
+bool TagMerger::Decide(Work& work) {
+  std::vector<long long> with = work.now, after = work.now;
+  for (std::size_t g = first_; g < last_; ++g) {
+    if (stopped_[g]) continue;
+    std::vector<long long> merged;
+    for (const SiteTag& tag : groups_[g].merge) merged.push_back(tag.id);
+    with = TagsWithKept(with, groups_[g].keep.id, merged);
+    after = TagsAfterMerging(after, groups_[g].keep.id, merged);
+  }
+  if (with != work.now) {
+    work.stage = Work::Stage::Add;
+    work.sent = std::move(with);
+    return true;
+  }
+  if (after != work.now) {
+    work.stage = Work::Stage::Remove;
+    work.sent = std::move(after);
+    return true;
+  }
+  return false;
+}
+
+void TagMerger::TakeWork(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  std::vector<Work> going;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const SiteAnswer& answer = answers[i];
-    PostChange& change = queue_[i];
-    // Not started, once an update before it failed: sent in the next round.
+    Work& work = active_[i];
+    // Not started, once one before it failed: asked again.
     if (!answer.sent) {
-      again.push_back(std::move(change));
+      going.push_back(std::move(work));
       continue;
     }
     if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
-    if (answer.status == 401) {
-      return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
-    }
+    if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
     const Answer body(answer.body);
     std::optional<std::vector<long long>> held =
-        body.Parsed() ? IdsOf(Member(&body.Root(), "tags")) : std::nullopt;
-    std::vector<long long> sent = change.after;
-    if (held) std::sort(held->begin(), held->end());
-    std::sort(sent.begin(), sent.end());
-    if (answer.status == 200 && held && *held == sent) {
-      posts_.push_back({change.post, true, {}});
-      changed_.push_back(change.post);
+        answer.status == 200 && body.Parsed() ? IdsOf(Member(&body.Root(), "tags")) : std::nullopt;
+    const Work::Stage stage = work.stage;
+    if (stage == Work::Stage::ReRead && answer.status == 404) {
+      posts_.push_back({work.post, true, {}});  // deleted meanwhile: nothing carries its tags
+      continue;
+    }
+    if (!held) {
+      const std::string said = answer.status == 200
+                                   ? std::string("the site's answer is not WordPress's")
+                                   : SiteSaid(answer.status, answer.body);
+      FailPost(work, stage == Work::Stage::Restore
+                         ? Joined({"a tag it was to be merged into was deleted meanwhile, and "
+                                   "putting its own tags back failed (",
+                                   said, ")"})
+                         : said);
+      continue;
+    }
+    if (stage == Work::Stage::Restore) {
+      FailPost(work,
+               "a tag it was to be merged into was deleted meanwhile: its tags were put back");
+      continue;
+    }
+    // Each group this request changed must see its kept tag on the post:
+    // the site drops a tag it no longer has without a word. Put on, the
+    // group stops; taken off with its merged tags, the post gets them back.
+    bool lost = false;
+    if (stage != Work::Stage::ReRead) {
+      for (std::size_t g = first_; g < last_; ++g) {
+        const long long keep = groups_[g].keep.id;
+        const bool added = !Carries(work.now, keep) && Carries(work.sent, keep);
+        const bool removed =
+            std::any_of(groups_[g].merge.begin(), groups_[g].merge.end(), [&](const SiteTag& tag) {
+              return Carries(work.now, tag.id) && !Carries(work.sent, tag.id);
+            });
+        if ((added || removed) && !Carries(*held, keep)) {
+          StopGroup(g);
+          lost = lost || removed;
+        }
+      }
+    }
+    if (lost) {
+      // The merged tag went with the kept one: the post gets its tags back.
+      work.stage = Work::Stage::Restore;
+      work.sent = work.now;
+      going.push_back(std::move(work));
+      continue;
+    }
+    work.now = std::move(*held);
+    const bool more = Decide(work);
+    if (more && stage == Work::Stage::Remove) {
+      FailPost(work, "the site kept a merged tag on it after its update");
+    } else if (more) {
+      going.push_back(std::move(work));
     } else {
-      posts_.push_back({change.post, false,
-                        answer.status == 200 ? "the site did not keep the tags it was sent"
-                                             : SiteSaid(answer.status, answer.body)});
-      failed_.push_back(change.post);
-      failedTags_.push_back(std::move(change.before));
+      posts_.push_back({work.post, true, {}});
+      changed_.insert(work.post);
     }
   }
-  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(answers.size()));
-  queue_.insert(queue_.begin(), std::make_move_iterator(again.begin()),
-                std::make_move_iterator(again.end()));
-  if (queue_.empty()) return ListPosts();
-  SendUpdates();
+  active_ = std::move(going);
+  AskWork();
 }
 
-// The merged tags no failed post carries; first the record of the merges
-// (with the plugin), so that no tag is gone before its address leads on.
-void TagMerger::DeleteTags() {
-  requests_.clear();
-  deleting_.clear();
-  std::string merges;
+// --- deleting what nothing carries --------------------------------------
+
+void TagMerger::Settle() {
+  candidates_.clear();
   for (std::size_t g = first_; g < last_; ++g) {
-    std::vector<long long> ids;
+    if (stopped_[g]) continue;
     for (const SiteTag& tag : groups_[g].merge) {
-      const bool carried = std::any_of(failedTags_.begin(), failedTags_.end(),
-                                       [&](const auto& tags) { return Carries(tags, tag.id); });
-      if (carried) {
-        kept_.push_back(tag);
-        continue;
-      }
-      deleting_.push_back(tag);
-      ids.push_back(tag.id);
+      if (!heldBack_.contains(tag.id)) candidates_.push_back(tag.id);
     }
-    if (ids.empty()) continue;
-    merges += merges.empty() ? "" : ",";
-    merges +=
-        "{\"keep\":" + std::to_string(groups_[g].keep.id) + ",\"merged\":[" + IdList(ids) + "]}";
+  }
+  // Without the plugin, a merged tag a post left as it was carries stays.
+  for (const long long id : MergedIds(true)) {
+    if (heldBack_.contains(id) && !plugin_) Keep(id, "a post that could not be changed carries it");
+  }
+  if (plugin_) return AskMerge();
+  if (candidates_.empty()) return NextGroups();
+  AskCounts();
+}
+
+// WordPress's count of each candidate's published posts, just before it
+// goes: a post the listings do not show (a type outside the REST API) is
+// counted there.
+void TagMerger::AskCounts() {
+  phase_ = Phase::Counts;
+  requests_.assign(1, Get(SiteStep::ReadTags, "wp/v2/tags",
+                          "context=view&hide_empty=0&per_page=100&_fields=id,count&include=" +
+                              IdList(candidates_),
+                          SiteShape::Array));
+}
+
+void TagMerger::TakeCounts(const SiteAnswer& answer, std::string_view unreachable) {
+  if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+  if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
+  const Answer body(answer.body);
+  if (answer.status != 200 || !body.Parsed() || !body.Root().IsArray()) {
+    for (const long long id : candidates_) {
+      Keep(id, Joined({"the site would not give its count of posts (",
+                       SiteSaid(answer.status, answer.body), ")"}));
+    }
+    return NextGroups();
+  }
+  std::map<long long, long long> counts;
+  for (const Json& tag : body.Root().GetArray()) {
+    const std::optional<long long> id = IdOf(Member(&tag, "id"));
+    const Json* count = Member(&tag, "count");
+    if (id && count != nullptr && count->IsInt64()) counts[*id] = count->GetInt64();
+  }
+  std::vector<long long> left;
+  for (const long long id : candidates_) {
+    const auto found = counts.find(id);
+    if (found == counts.end()) continue;  // gone already
+    if (found->second > 0 && !dryRun_) {
+      Keep(id, Joined({"WordPress counts ", std::to_string(found->second),
+                       " published posts with it that no listing showed"}));
+      continue;
+    }
+    left.push_back(id);
+    counts_[id] = found->second;
+  }
+  candidates_ = std::move(left);
+  type_ = 0;
+  if (candidates_.empty()) return NextGroups();
+  AskCarriers();
+}
+
+void TagMerger::AskCarriers() {
+  phase_ = Phase::Carriers;
+  carriers_.emplace(PageReader::Items::Posts, SiteStep::ListPosts, routes_[type_],
+                    CarriersQuery(candidates_));
+  requests_.assign(carriers_->Requests().begin(), carriers_->Requests().end());
+}
+
+void TagMerger::TakeCarriers(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  carriers_->Take(answers, unreachable);
+  if (!carriers_->Ended()) {
+    requests_.assign(carriers_->Requests().begin(), carriers_->Requests().end());
+    return;
+  }
+  switch (carriers_->end()) {
+    case TaggingEnd::Done:
+      for (const ListedPost& post : carriers_->posts()) {
+        for (const long long id : candidates_) {
+          if (!Carries(post.tags, id)) continue;
+          if (post.status == "publish") ++published_[id];
+          if (!dryRun_) {
+            Keep(id, Joined({"post ", std::to_string(post.id), " (", Shown(post.status),
+                             ") still carries it"}));
+          }
+        }
+      }
+      break;
+    case TaggingEnd::NotReached:
+    case TaggingEnd::UserRefused:
+    case TaggingEnd::Stopped:
+      return Fail(carriers_->end(), carriers_->message());
+    default:
+      for (const long long id : candidates_) {
+        Keep(id, Joined({"the site would not list its ", Shown(routes_[type_]),
+                         " to show what carries it (", carriers_->message(), ")"}));
+      }
+  }
+  if (++type_ < routes_.size()) return AskCarriers();
+  if (dryRun_) {
+    // A published post WordPress counts and no listing shows is somewhere
+    // this run cannot change it.
+    for (const long long id : candidates_) {
+      if (counts_[id] > static_cast<long long>(published_[id])) {
+        Keep(id,
+             Joined({"WordPress counts ", std::to_string(counts_[id]), " published posts with it, ",
+                     std::to_string(published_[id]), " of which the site lists"}));
+      }
+    }
+    return NextGroups();
+  }
+  deleting_.clear();
+  for (const long long id : candidates_) {
+    const bool kept = std::any_of(kept_.begin(), kept_.end(),
+                                  [&](const KeptTag& tag) { return tag.tag.id == id; });
+    if (!kept) deleting_.push_back(*TagOf(id));
   }
   if (deleting_.empty()) return NextGroups();
-  if (!records_) return SendDeletes();
-  step_ = Step::RecordMerges;
-  requests_.push_back({SiteStep::RecordMerge,
-                       "POST",
-                       "lumora-tags/v1/merged",
-                       {},
-                       "{\"merges\":[" + merges + "]}",
-                       kOk,
-                       {},
-                       {}});
+  SendDeletes();
 }
 
 // In WordPress's batches, sent together.
 void TagMerger::SendDeletes() {
-  step_ = Step::DeleteTags;
+  phase_ = Phase::Delete;
   requests_.clear();
   for (std::size_t first = 0; first < deleting_.size(); first += kTagsPerBatch) {
     std::string body = R"({"validation":"normal","requests":[)";
@@ -530,9 +612,95 @@ void TagMerger::TakeDeletes(std::span<const SiteAnswer> answers, std::string_vie
           (status->GetInt() == 200 || status->GetInt() == 404)) {
         ++deleted_;
       } else {
-        kept_.push_back(deleting_[k]);
+        Keep(deleting_[k].id, "the site would not delete it");
       }
     }
+  }
+  NextGroups();
+}
+
+// With the plugin: each group's merged tags to the site, which deletes each
+// that nothing carries in the same request as it checks, and records the
+// merge first.
+void TagMerger::AskMerge() {
+  std::string merges;
+  for (std::size_t g = first_; g < last_; ++g) {
+    if (stopped_[g]) continue;
+    std::vector<long long> ids;
+    for (const SiteTag& tag : groups_[g].merge) ids.push_back(tag.id);
+    merges += merges.empty() ? "" : ",";
+    merges +=
+        "{\"keep\":" + std::to_string(groups_[g].keep.id) + ",\"merged\":[" + IdList(ids) + "]}";
+  }
+  if (merges.empty()) return NextGroups();
+  phase_ = Phase::Merge;
+  requests_.assign(1, {SiteStep::MergeTags,
+                       "POST",
+                       std::string(kPluginNamespace) + "/merges",
+                       {},
+                       "{\"merges\":[" + merges + "]}",
+                       kOk,
+                       {},
+                       {},
+                       SiteShape::Object});
+}
+
+// {"tags": [{"id", "deleted"} or {"id", "deleted": false, "why", "carried",
+// "carriers": [{"id", "type", "status"}, ...]}, ...]}
+void TagMerger::TakeMerge(const SiteAnswer& answer, std::string_view unreachable) {
+  if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+  if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
+  const Answer body(answer.body);
+  const Json* tags = body.Parsed() ? Member(&body.Root(), "tags") : nullptr;
+  if (answer.status != 200 || tags == nullptr || !tags->IsArray()) {
+    return Fail(TaggingEnd::SiteFailed,
+                Joined({"the site's Lumora plugin did not delete the merged tags (",
+                        SiteSaid(answer.status, answer.body),
+                        "); every post carries the kept tags: run again to finish"}));
+  }
+  std::set<long long> answered;
+  for (const Json& tag : tags->GetArray()) {
+    const std::optional<long long> id = IdOf(Member(&tag, "id"));
+    const Json* deleted = Member(&tag, "deleted");
+    if (!id || deleted == nullptr || !deleted->IsBool() || TagOf(*id) == nullptr) continue;
+    answered.insert(*id);
+    if (deleted->GetBool()) {
+      ++deleted_;
+      continue;
+    }
+    // The plugin says why in a word; the sentence is this core's.
+    static const std::pair<std::string_view, std::string_view> kWhy[] = {
+        {"kept-gone", "the tag it was to be merged into is no longer on the site"},
+        {"database", "the site's database did not answer the check"},
+        {"refused", "the site would not delete it"}};
+    const std::string word = StringOf(Member(&tag, "why"));
+    std::string why = "the site kept it";
+    for (const auto& [said, sentence] : kWhy) {
+      if (word == said) why = sentence;
+    }
+    if (const Json* carriers = Member(&tag, "carriers");
+        carriers != nullptr && carriers->IsArray()) {
+      std::string list;
+      for (const Json& carrier : carriers->GetArray()) {
+        const std::optional<long long> post = IdOf(Member(&carrier, "id"));
+        if (!post) continue;
+        list += Joined({list.empty() ? "" : ", ", std::to_string(*post), " (",
+                        Shown(StringOf(Member(&carrier, "type"))), ", ",
+                        Shown(StringOf(Member(&carrier, "status"))), ")"});
+      }
+      const Json* carried = Member(&tag, "carried");
+      if (!list.empty()) {
+        why = Joined({"still carried by ",
+                      carried != nullptr && carried->IsInt64()
+                          ? std::to_string(carried->GetInt64()) + " objects: "
+                          : "",
+                      list});
+      }
+    }
+    Keep(*id, why);
+  }
+  for (const long long id : MergedIds(true)) {
+    if (!answered.contains(id)) Keep(id, "the site's Lumora plugin did not say it deleted it");
   }
   NextGroups();
 }

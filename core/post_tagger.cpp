@@ -6,9 +6,9 @@
 #include <map>
 #include <utility>
 
-#include "core/duplicate_tags.h"
 #include "core/same_tag.h"
 #include "core/site_answer.h"
+#include "core/tag_groups.h"
 #include "core/utf8.h"
 #include "core/wordpress.h"
 #include "core/wordpress_slug.h"
@@ -79,74 +79,6 @@ std::vector<long long> TagsAfterAdding(std::span<const long long> own,
   return tags;
 }
 
-std::string_view StepName(SiteStep step) {
-  static constexpr std::string_view kNames[] = {
-      "read-post",    "look-up-tags", "look-up-spellings", "probe-batches", "make-tags",
-      "re-read-post", "update-post",  "list-posts",        "list-tags",     "read-index",
-      "check-user",   "record-merge", "delete-tag"};
-  return kNames[static_cast<std::size_t>(step)];
-}
-
-std::string_view EndName(TaggingEnd end) {
-  static constexpr std::string_view kNames[] = {
-      "done", "dry-run", "check-failed", "site-failed", "user-refused", "not-reached", "stopped"};
-  return kNames[static_cast<std::size_t>(end)];
-}
-
-std::string SiteSaid(long status, std::string_view body) {
-  std::string said = "HTTP " + std::to_string(status);
-  const Answer answer(body);
-  if (!answer.Parsed()) return said;
-  if (const std::string code = StringOf(Member(&answer.Root(), "code")); !code.empty()) {
-    said += ' ';
-    said += Shown(code);
-    const std::string message = StringOf(Member(&answer.Root(), "message"));
-    if (!message.empty()) said += Joined({": ", Shown(message)});
-  }
-  return said;
-}
-
-std::string RefusedUser(const SiteAnswer& answer) {
-  return Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"});
-}
-
-std::string WithoutEntities(std::string_view raw) {
-  static const std::pair<std::string_view, std::string_view> kNamed[] = {
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", "\xC2\xA0"}};
-  std::string text;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    bool replaced = false;
-    if (raw[i] == '&') {
-      for (const auto& [entity, character] : kNamed) {
-        if (raw.substr(i, entity.size()) == entity) {
-          text += character;
-          i += entity.size() - 1;
-          replaced = true;
-          break;
-        }
-      }
-      const std::size_t semicolon = raw.find(';', i);
-      if (!replaced && raw.substr(i, 2) == "&#" && semicolon != std::string_view::npos &&
-          semicolon - i <= 10) {
-        const bool hex = i + 2 < raw.size() && (raw[i + 2] == 'x' || raw[i + 2] == 'X');
-        const std::string_view digits =
-            raw.substr(i + (hex ? 3 : 2), semicolon - i - (hex ? 3 : 2));
-        unsigned long point = 0;
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), point, hex ? 16 : 10);
-        if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
-            point > 0 && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF)) {
-          AppendUtf8(text, static_cast<char32_t>(point));
-          i = semicolon;
-          replaced = true;
-        }
-      }
-    }
-    if (!replaced) text += raw[i];
-  }
-  return text;
-}
-
 namespace {
 
 // The pipeline's request as WordPress takes it: its separator, and the
@@ -182,12 +114,19 @@ struct PostTagger::State {
   std::vector<std::u16string> names;
   std::vector<std::string> slugs;
   std::vector<long long> ids;
-  std::map<std::string, std::size_t> bySlug;  // each name by its slug
-  std::vector<std::u16string> siteNames;      // as the site spells each found one
-  std::vector<std::size_t> missing;           // not on the site, in the order made
-  std::size_t perRequest = 1;                 // names in one making request
-  bool making = false;                        // a tag may have been made
-  bool spellingsLooked = false;               // other spellings looked for
+  // The slugs looked up: each name's own, and (without the site's plugin)
+  // those of the spellings people commonly type of it.
+  struct Asked {
+    std::size_t name;
+    bool own;
+  };
+  std::map<std::string, std::vector<Asked>> bySlug;
+  std::vector<std::optional<SiteTag>> others;  // each name's tag in a common spelling
+  std::vector<std::u16string> siteNames;       // as the site spells each found one
+  std::vector<std::size_t> missing;            // not on the site, in the order made
+  std::size_t perRequest = 1;                  // names in one making request
+  bool making = false;                         // a tag may have been made
+  bool spellingsLooked = false;                // other spellings looked for
 
   State(WordPressTagging& t, long long p, std::optional<std::u16string> given)
       : tagging(t),
@@ -224,6 +163,20 @@ struct PostTagger::State {
     return true;
   }
 
+  // What each step's whole answer is: lookups give lists, the rest objects;
+  // the probe of batches is judged by its status alone.
+  static SiteShape ShapeOf(SiteStep step) {
+    switch (step) {
+      case SiteStep::LookUpTags:
+      case SiteStep::LookUpSpellings:
+        return SiteShape::Array;
+      case SiteStep::ProbeBatches:
+        return SiteShape::Any;
+      default:
+        return SiteShape::Object;
+    }
+  }
+
   void Ask(SiteStep step, std::string method, std::string route, std::string query,
            std::string body, std::vector<long> fine = kOk) {
     requests.push_back({step,
@@ -233,7 +186,8 @@ struct PostTagger::State {
                         std::move(body),
                         std::move(fine),
                         {},
-                        {}});
+                        {},
+                        ShapeOf(step)});
   }
 
   void ReadPost(SiteStep step) {
@@ -306,10 +260,20 @@ struct PostTagger::State {
       return;
     }
     ids.assign(names.size(), 0);
+    others.assign(names.size(), std::nullopt);
     siteNames = names;
     for (std::size_t i = 0; i < names.size(); ++i) {
       slugs.push_back(SlugOf(names[i]).text);
-      if (!slugs.back().empty()) bySlug.emplace(slugs.back(), i);
+      if (!slugs.back().empty()) bySlug[slugs.back()].push_back({i, true});
+    }
+    if (!tagging.facts().keyLookup) {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (slugs[i].empty()) continue;
+        for (const std::u16string& spelling : CommonSpellings(names[i])) {
+          const std::string slug = SlugOf(spelling).text;
+          if (!slug.empty() && slug != slugs[i]) bySlug[slug].push_back({i, false});
+        }
+      }
     }
     if (bySlug.empty()) {
       MakeOrChoose();
@@ -325,14 +289,14 @@ struct PostTagger::State {
   void AskLookupPage(std::size_t page) {
     std::string asked = R"({"slug":[)";
     bool first = true;
-    for (const auto& [slug, index] : bySlug) {
+    for (const auto& [slug, askedFor] : bySlug) {
       if (!first) asked += ',';
       first = false;
       asked += JsonString(std::u16string(slug.begin(), slug.end()));  // ASCII
     }
     asked += "]}";
     Ask(SiteStep::LookUpTags, "POST", "wp/v2/tags",
-        "_method=GET&per_page=100&orderby=id&hide_empty=0&_fields=id,slug,name&page=" +
+        "_method=GET&per_page=100&orderby=id&hide_empty=0&_fields=id,slug,name,count&page=" +
             std::to_string(page),
         std::move(asked));
   }
@@ -361,11 +325,23 @@ struct PostTagger::State {
         Wrong("looking tags up", expected);
         return false;
       }
-      ids[entry->second] = *id;
-      if (const std::optional<std::u16string> spelled =
-              DecodeUtf8(WithoutEntities(StringOf(Member(&tag, "name"))));
-          spelled && !spelled->empty()) {
-        siteNames[entry->second] = *spelled;
+      const std::optional<std::u16string> spelled =
+          DecodeUtf8(WithoutEntities(StringOf(Member(&tag, "name"))));
+      const Json* posts = Member(&tag, "count");
+      const SiteTag found{*id, spelled.value_or(u""), StringOf(slug),
+                          posts != nullptr && posts->IsInt64() ? posts->GetInt64() : 0};
+      for (const Asked& each : entry->second) {
+        if (each.own) {
+          ids[each.name] = *id;
+          if (!found.name.empty()) siteNames[each.name] = found.name;
+          continue;
+        }
+        // A slug can be another tag's: the name must be the same tag.
+        std::optional<SiteTag>& other = others[each.name];
+        if (!found.name.empty() && SameTagKey(found.name) == SameTagKey(names[each.name]) &&
+            (!other || KeptBefore(found, *other))) {
+          other = found;
+        }
       }
     }
     count = found.Root().Size();
@@ -387,6 +363,14 @@ struct PostTagger::State {
         return;
       }
     }
+    // A tag not on the site under its own slug, but in a common spelling:
+    // that tag goes on instead.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (ids[i] != 0 || !others[i]) continue;
+      ids[i] = others[i]->id;
+      siteNames[i] = others[i]->name;
+      ++outcome.otherSpelling;
+    }
     MakeOrChoose();
   }
 
@@ -401,10 +385,6 @@ struct PostTagger::State {
     }
     if (!missing.empty() && !spellingsLooked) {
       spellingsLooked = true;
-      if (const auto& known = tagging.facts().sameTags) {
-        TakeSpellings(*known);
-        return;
-      }
       if (tagging.facts().keyLookup) {
         AskSpellings();
         return;
@@ -763,7 +743,9 @@ void PostTagger::Take(std::span<const SiteAnswer> answers, std::string_view unre
     case SiteStep::ListTags:
     case SiteStep::ReadIndex:
     case SiteStep::CheckUser:
-    case SiteStep::RecordMerge:
+    case SiteStep::ListTypes:
+    case SiteStep::ReadTags:
+    case SiteStep::MergeTags:
     case SiteStep::DeleteTag:
       break;
   }
@@ -779,102 +761,31 @@ void PostTagger::Stop() {
 bool PostTagger::Ended() const { return state_->ended; }
 const TaggingOutcome& PostTagger::Outcome() const { return state_->outcome; }
 
-// --- the posts to tag -------------------------------------------------
+// --- the site's plugin ---------------------------------------------------
 
-namespace {
+SiteProbe::SiteProbe(SiteFacts& facts) : facts_(facts) { requests_.push_back(IndexRequest()); }
 
-SiteRequest ListPage(std::size_t page) {
-  return {SiteStep::ListPosts,
-          "GET",
-          "wp/v2/posts",
-          "status=publish&context=edit&per_page=100&orderby=id&order=asc&_fields=id,tags&page=" +
-              std::to_string(page),
-          {},
-          kOk,
-          {},
-          {}};
-}
-
-}  // namespace
-
-PostLister::PostLister(bool untaggedOnly) : untaggedOnly_(untaggedOnly) {
-  requests_.push_back(ListPage(1));
-}
-
-std::span<const SiteRequest> PostLister::Requests() const { return requests_; }
-bool PostLister::Ended() const { return requests_.empty(); }
-
-void PostLister::Fail(TaggingEnd end, std::string message) {
-  end_ = end;
-  message_ = std::move(message);
+void SiteProbe::Stop() {
+  end_ = TaggingEnd::Stopped;
+  message_ = "stopped";
   requests_.clear();
 }
 
-// A page holds only the posts the user may edit, so a page may be short,
-// or even empty, while more follow; the pages are counted by the site's
-// count of posts, and an empty page ends the listing all the same, so that
-// no site can keep it going.
-void PostLister::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+void SiteProbe::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
   if (requests_.empty() || answers.size() != 1) return;
+  requests_.clear();
   if (answers[0].status == 0) {
-    Fail(TaggingEnd::NotReached, std::string(unreachable));
+    end_ = TaggingEnd::NotReached;
+    message_ = std::string(unreachable);
     return;
   }
-  const SiteAnswer& answer = answers[0];
-  if (answer.status == 401) {
-    Fail(TaggingEnd::UserRefused, RefusedUser(answer));
-    return;
+  facts_.keyLookup = HasLumoraPlugin(answers[0]);
+  if (!facts_.keyLookup) {
+    note_ =
+        "the site has no Lumora plugin: a tag it has in another spelling is found only in the "
+        "spellings people commonly type (Arabic or Persian yeh and kaf, other digits, a space "
+        "for a non-joiner); with the plugin every spelling is found";
   }
-  if (answer.status != 200) {
-    Fail(TaggingEnd::SiteFailed,
-         Joined({"listing the site's posts failed (", SiteSaid(answer.status, answer.body),
-                 "); the user must be able to edit posts"}));
-    return;
-  }
-  const std::string wrong =
-      "the site's list of posts is not what WordPress gives (posts with whole-number ids and "
-      "lists of tag ids, at most 100 a page, no more than it counts)";
-  if (page_ == 1) {
-    const std::optional<std::size_t> total = CountOf(answer.total);
-    const std::optional<std::size_t> pages = CountOf(answer.totalPages);
-    total_ = total.value_or(0);
-    const std::size_t byTotal = (total_ + kItemsPerPage - 1) / kItemsPerPage;
-    // WordPress gives both, and its page count is the count of posts in
-    // pages of 100.
-    if (!total || !pages || *pages != byTotal) {
-      Fail(TaggingEnd::SiteFailed, wrong);
-      return;
-    }
-    lastPage_ = std::max<std::size_t>(byTotal, 1);
-  }
-  const Answer body(answer.body);
-  if (!body.Parsed() || !body.Root().IsArray() || body.Root().Size() > kItemsPerPage ||
-      seen_ + body.Root().Size() > total_) {
-    Fail(TaggingEnd::SiteFailed, wrong);
-    return;
-  }
-  seen_ += body.Root().Size();
-  for (const Json& post : body.Root().GetArray()) {
-    const std::optional<long long> id = IdOf(Member(&post, "id"));
-    const std::optional<std::vector<long long>> tags = IdsOf(Member(&post, "tags"));
-    if (!id || !tags) {
-      Fail(TaggingEnd::SiteFailed, wrong);
-      return;
-    }
-    if (!untaggedOnly_ || tags->empty()) posts_.push_back(*id);
-  }
-  if (body.Root().Empty() && page_ < lastPage_) {
-    notes_.push_back(
-        Joined({"the site's page ", std::to_string(page_), " of ", std::to_string(lastPage_),
-                " of posts held none this user may edit; the listing ends there"}));
-  }
-  if (body.Root().Empty() || page_ >= lastPage_) {
-    requests_.clear();
-    return;
-  }
-  requests_[0] = ListPage(++page_);
 }
-
-void PostLister::Stop() { Fail(TaggingEnd::Stopped, "stopped while listing the site's posts"); }
 
 }  // namespace lumora

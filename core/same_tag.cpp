@@ -1,5 +1,7 @@
 #include "core/same_tag.h"
 
+#include <algorithm>
+
 namespace lumora {
 namespace {
 
@@ -72,6 +74,45 @@ bool InPersianLetters(std::u16string_view name) {
     }
   }
   return true;
+}
+
+std::vector<std::u16string> CommonSpellings(std::u16string_view name) {
+  // Each choice maps some units to others; none: as it is.
+  struct Choice {
+    std::u16string_view from, to;  // from[i] becomes to[i]; a digit block by its first
+  };
+  static constexpr Choice kLetters[] = {{u"", u""},
+                                        {u"\u064A\u0649\u0643\u06AA", u"\u06CC\u06CC\u06A9\u06A9"},
+                                        {u"\u06CC\u0649\u06A9\u06AA", u"\u064A\u064A\u0643\u0643"}};
+  static constexpr char16_t kDigits[] = {0, u'0', u'\u06F0', u'\u0660'};
+  const auto digitOf = [](char16_t unit) -> int {
+    for (const char16_t zero : {u'0', u'\u06F0', u'\u0660'}) {
+      if (unit >= zero && unit <= zero + 9) return unit - zero;
+    }
+    return -1;
+  };
+  std::vector<std::u16string> spellings;
+  for (const Choice& letters : kLetters) {
+    for (const char16_t zero : kDigits) {
+      for (const bool spaces : {false, true}) {
+        std::u16string spelling(name);
+        for (char16_t& unit : spelling) {
+          if (const std::size_t at = letters.from.find(unit); at != std::u16string_view::npos) {
+            unit = letters.to[at];
+          } else if (const int digit = digitOf(unit); digit >= 0 && zero != 0) {
+            unit = static_cast<char16_t>(zero + digit);
+          } else if (unit == u'\u200C' && spaces) {
+            unit = u' ';
+          }
+        }
+        if (spelling != name &&
+            std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) {
+          spellings.push_back(std::move(spelling));
+        }
+      }
+    }
+  }
+  return spellings;
 }
 
 }  // namespace lumora

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumora {
 
@@ -26,5 +27,13 @@ std::u16string SameTagKey(std::u16string_view name);
 // Arabic forms above): the spelling a group of the same tag keeps, other
 // things equal.
 bool InPersianLetters(std::u16string_view name);
+
+// The spellings of the same tag that people commonly type, other than the
+// name itself: its yeh and kaf all Persian or all Arabic, its digits all
+// Latin, Persian or Arabic-Indic, and its non-joiners as they are or as
+// spaces; at most 24. What a site without Lumora's plugin can be asked for
+// by slug; other spellings (vowel marks, tatweel, a mix of keyboards) only
+// the key finds.
+std::vector<std::u16string> CommonSpellings(std::u16string_view name);
 
 }  // namespace lumora

@@ -3,6 +3,8 @@
 // each ends within a bounded number of rounds, asks only for what WordPress
 // has, and puts on a post only whole-number ids, its own or those the site
 // gave; a merge never deletes the tag it keeps.
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "core/duplicate_tags.h"
 #include "core/keyword_file.h"
 #include "core/post_tagger.h"
+#include "core/site_pages.h"
 
 namespace {
 
@@ -69,15 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(!tagger.Outcome().message.empty() || tagger.Outcome().end == lumora::TaggingEnd::DryRun);
   }
-  lumora::PostLister lister(true);
+  lumora::PageReader lister = lumora::PublishedPosts();
   Answers pages(bytes);
   for (int rounds = 0; !lister.Ended(); ++rounds) {
     Check(rounds < 10);
     lister.Take(std::vector<lumora::SiteAnswer>{pages.Next()}, "no answer");
   }
-  for (const long long post : lister.posts()) Check(post > 0);
+  for (const long long post : lumora::PostsToTag(lister, false)) Check(post > 0);
 
-  lumora::TagReader reader;
+  lumora::PageReader reader = lumora::EveryTag();
   Answers tagPages(bytes);
   for (int rounds = 0; !reader.Ended(); ++rounds) {
     Check(rounds < 10);
@@ -87,19 +90,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const lumora::SiteTag& tag : reader.tags()) Check(tag.id > 0 && tag.count >= 0);
 
-  lumora::TagMerger merger({{{100, u"a", "a", 1}, {{10, u"b", "b", 1}, {11, u"c", "c", 1}}}});
-  Answers merging(bytes);
-  for (int rounds = 0; !merger.Ended(); ++rounds) {
-    Check(rounds < 200);
-    std::vector<lumora::SiteAnswer> given;
-    for (const lumora::SiteRequest& asked : merger.Requests()) {
-      Check(asked.route.empty() || asked.route.starts_with("wp/v2/") || asked.route == "batch/v1" ||
-            asked.route == "lumora-tags/v1/merged");
-      Check(asked.body.find("/wp/v2/tags/100?") == std::string::npos);
-      for (const long long id : asked.tags) Check(id > 0);
-      given.push_back(merging.Next());
+  for (const bool dryRun : {false, true}) {
+    lumora::TagMerger merger({{{100, u"a", "a", 1}, {{10, u"b", "b", 1}, {11, u"c", "c", 1}}}},
+                             dryRun);
+    Answers merging(bytes);
+    for (int rounds = 0; !merger.Ended(); ++rounds) {
+      Check(rounds < 400);
+      std::vector<lumora::SiteAnswer> given;
+      for (const lumora::SiteRequest& asked : merger.Requests()) {
+        // Routes of the site's own words only, whatever its list of types.
+        Check(std::all_of(asked.route.begin(), asked.route.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' ||
+                 c == '/';
+        }));
+        Check(!dryRun || asked.method == "GET");
+        Check(asked.body.find("/wp/v2/tags/100?") == std::string::npos);
+        Check(asked.body.find("\"merged\":[100") == std::string::npos);
+        for (const long long id : asked.tags) Check(id > 0);
+        given.push_back(merging.Next());
+      }
+      merger.Take(given, "no answer");
     }
-    merger.Take(given, "no answer");
   }
   return 0;
 }

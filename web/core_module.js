@@ -228,10 +228,20 @@ function lumoraCore() {
 			)
 		);
 	};
+	// Whether the requests sent with request `i` of those the module last
+	// gave may go on after its answer: the core judges its status and its
+	// JSON.
+	const goesOn = ( i, { status, body } ) => {
+		const { exports } = core.instance;
+		const bytes = new TextEncoder().encode( body ?? '' );
+		const at = exports.answerBuffer( bytes.length );
+		new Uint8Array( memory(), at, bytes.length ).set( bytes );
+		return exports.answerGoesOn( i, status ) === 1;
+	};
 	// Sends requests that do not depend on one another, `atOnce` at a time,
-	// and starts none once one has failed (no answer, or a status its
-	// request does not count as fine). `send(request)` gives { status, body,
-	// total, totalPages } or throws an Error that says why no answer came.
+	// and starts none once one has failed (no answer, or one the core says
+	// the rest may not follow). `send(request)` gives { status, body, total,
+	// totalPages } or throws an Error that says why no answer came.
 	const sendAll = async ( requests, send, atOnce ) => {
 		const answers = requests.map( () => ( {
 			status: 0,
@@ -247,9 +257,7 @@ function lumoraCore() {
 				answers[ i ].sent = true;
 				try {
 					Object.assign( answers[ i ], await send( requests[ i ] ) );
-					if (
-						! requests[ i ].fine.includes( answers[ i ].status )
-					) {
+					if ( ! goesOn( i, answers[ i ] ) ) {
 						failed = true;
 					}
 				} catch ( error ) {
@@ -291,17 +299,18 @@ function lumoraCore() {
 			exports[ names.take ]();
 		}
 	};
-	// Every tag of the site read, and its groups of the same tag: { end,
+	// The site's groups of the same tag, from its Lumora plugin: { end,
 	// message, tags, groups: [{ keep, merge: [...] }] }, each tag { id, name,
 	// count }.
-	core.readSiteTags = ( send ) =>
+	core.readGroups = ( send ) =>
 		carry(
-			{ start: 'tagsStart', take: 'tagsTake', stop: 'tagsStop' },
+			{ start: 'groupsStart', take: 'groupsTake', stop: 'groupsStop' },
 			send
 		);
 	// Merges groups of the tags last read: [{ keep: id, merge: [id, ...] }].
 	// `onProgress({ posts, total })` follows the posts; gives { end, message,
-	// changed, deleted, recorded, failed: [{ post, message }], kept: [tag] }.
+	// changed, deleted, recorded, failed: [{ post, message }], kept: [{ id,
+	// name, count, why }], notes, whole }.
 	core.mergeTags = ( groups, send, { stopped, onProgress } = {} ) => {
 		toModule( { groups } );
 		if ( core.instance.exports.mergeStart() ) {

@@ -118,8 +118,13 @@ void Key(std::string& json, const char* name, bool first = false) {
   json += "\":";
 }
 
+// The requests last written, which the script's answers are judged against
+// as they come (answerGoesOn).
+std::span<const lumora::SiteRequest> pending;
+
 // `{"requests":[...],` : a conversation's requests to send now.
 void WriteRequests(std::span<const lumora::SiteRequest> requests) {
+  pending = requests;
   std::string& json = moduleJson;
   json = "{\"requests\":[";
   bool first = true;
@@ -198,8 +203,8 @@ void WriteTaggerState() {
   json += "}}";
 }
 
-// The Tools page's reading of the site's tags and its merging.
-std::unique_ptr<lumora::TagReader> reader;
+// The Tools page's listing of the site's groups and its merging.
+std::unique_ptr<lumora::DuplicateLister> reader;
 std::vector<lumora::SiteTag> siteTags;
 std::unique_ptr<lumora::TagMerger> merger;
 
@@ -227,7 +232,7 @@ bool OpenOutcome(const Conversation& conversation) {
   return true;
 }
 
-// Its requests, or its groups of the same tag once every tag is read.
+// Its requests, or its groups of the same tag once they are read.
 void WriteReaderState() {
   WriteRequests(reader->Requests());
   if (!OpenOutcome(*reader)) return;
@@ -236,7 +241,7 @@ void WriteReaderState() {
   json += std::to_string(reader->tags().size());
   Key(json, "groups");
   json += '[';
-  const std::vector<lumora::TagGroup> groups = lumora::DuplicateGroups(reader->tags());
+  const std::vector<lumora::TagGroup> groups = reader->Groups();
   for (std::size_t g = 0; g < groups.size(); ++g) {
     json += g > 0 ? ",{\"keep\":" : "{\"keep\":";
     AppendTag(json, groups[g].keep);
@@ -286,9 +291,23 @@ void WriteMergerState() {
   json += '[';
   for (std::size_t i = 0; i < merger->tagsKept().size(); ++i) {
     if (i > 0) json += ',';
-    AppendTag(json, merger->tagsKept()[i]);
+    AppendTag(json, merger->tagsKept()[i].tag);
+    json.pop_back();
+    Key(json, "why");
+    AppendString(json, merger->tagsKept()[i].why);
+    json += '}';
   }
-  json += "]}}";
+  json += ']';
+  Key(json, "notes");
+  json += '[';
+  for (std::size_t i = 0; i < merger->notes().size(); ++i) {
+    if (i > 0) json += ',';
+    AppendString(json, merger->notes()[i]);
+  }
+  json += ']';
+  Key(json, "whole");
+  json += merger->Whole() ? "true" : "false";
+  json += "}}";
 }
 
 // The answers a script wrote: {"answers": [{"status", "sent", "body",
@@ -579,14 +598,27 @@ PAGE_EXPORT("taggerTake") int TaggerTake() { return TakeAnswers(tagger.get(), Wr
 
 PAGE_EXPORT("taggerStop") void TaggerStop() { StopConversation(tagger.get(), WriteTaggerState); }
 
-// The Tools page: every tag of the site read, then its groups of the same
-// tag; the answers as taggerTake takes them.
-PAGE_EXPORT("tagsStart") void TagsStart() {
-  reader = std::make_unique<lumora::TagReader>();
+// The Tools page: the site's groups of the same tag, from its plugin (or
+// every tag of the site read); the answers as taggerTake takes them.
+PAGE_EXPORT("groupsStart") void GroupsStart() {
+  reader = std::make_unique<lumora::DuplicateLister>();
   WriteReaderState();
 }
-PAGE_EXPORT("tagsTake") int TagsTake() { return TakeAnswers(reader.get(), WriteReaderState); }
-PAGE_EXPORT("tagsStop") void TagsStop() { StopConversation(reader.get(), WriteReaderState); }
+PAGE_EXPORT("groupsTake") int GroupsTake() { return TakeAnswers(reader.get(), WriteReaderState); }
+PAGE_EXPORT("groupsStop") void GroupsStop() { StopConversation(reader.get(), WriteReaderState); }
+
+// Whether the requests sent with request `index` of those last written may
+// go on after its answer, whose body the script wrote into answerBuffer.
+PAGE_EXPORT("answerBuffer") char* AnswerBuffer(int length) {
+  fileBytes.assign(static_cast<std::size_t>(length), '\0');
+  return fileBytes.data();
+}
+PAGE_EXPORT("answerGoesOn") int AnswerGoesOn(int index, int status) {
+  const auto i = static_cast<std::size_t>(index);
+  const bool goesOn = i < pending.size() && lumora::GoesOn(pending[i], status, fileBytes);
+  fileBytes.clear();
+  return goesOn ? 1 : 0;
+}
 
 // The groups to merge, each a tag kept and those merged into it, by the ids
 // of the tags read: {"groups": [{"keep": id, "merge": [id, ...]}, ...]}.

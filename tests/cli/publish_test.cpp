@@ -530,9 +530,10 @@ TEST(Publishing, AddsOnceAndFindsTagsTheSiteHasUnderAnotherSlug) {
   EXPECT_EQ(site.Count("POST", "posts/1"), 1u);
 }
 
-// Every row gives a post some 300 tags: all looked up in one request (a
-// page of 100 found; new tags, none) and made 25 to a request; published
-// again, found on their pages, none made.
+// Every row gives a post some 300 tags: all looked up in one request, with
+// the spellings people commonly type of each (the site has no Lumora
+// plugin; a page of 100 found; new tags, none) and made 25 to a request;
+// published again, found on their pages, none made.
 TEST(Publishing, LooksUpInOneRequestAndMakesTwentyFiveARequest) {
   FakeWordPress site = Site();
   Outcome run = Publish(site, {"--post=1", "--all"});
@@ -549,13 +550,17 @@ TEST(Publishing, LooksUpInOneRequestAndMakesTwentyFiveARequest) {
     }
     return asked;
   };
-  EXPECT_EQ(lookups(), std::vector<std::size_t>{tags});
+  ASSERT_EQ(lookups().size(), 1u);
+  const std::size_t asked = lookups()[0];
+  EXPECT_GT(asked, tags);
+  EXPECT_LE(asked, tags * 24);
+  EXPECT_NE(run.err.find("has no Lumora plugin"), std::string::npos) << run.err;
   EXPECT_EQ(site.Count("POST", "batch/v1"), 1 + (tags + 24) / 25);  // with the first probe
   site.requests.clear();
   run = Publish(site, {"--post=1", "--all"});
   EXPECT_NE(run.out.find("already there"), std::string::npos) << run.out;
   EXPECT_EQ(site.Count("POST", "batch/v1"), 0u);
-  EXPECT_EQ(lookups(), std::vector<std::size_t>((tags + 99) / 100, tags));
+  EXPECT_EQ(lookups(), std::vector<std::size_t>((tags + 99) / 100, asked));
   EXPECT_EQ(site.Count("POST", "&page=3"), 1u);
 }
 

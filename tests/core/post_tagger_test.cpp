@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/duplicate_tags.h"
 #include "core/keyword_file.h"
+#include "core/same_tag.h"
+#include "core/site_pages.h"
 #include "core/utf8.h"
+#include "core/wordpress_slug.h"
 #include "tagging_scenarios.h"
 
 namespace lumora {
@@ -22,12 +24,20 @@ std::vector<std::string> Utf8(const std::vector<std::u16string>& names) {
 
 // Plays a row against the tagger until it ends (or, for a tagger that
 // never ends, a bound far past any row).
+// Once an answer does not let the round go on, the rest are not sent, as a
+// front end carries them.
 TaggingOutcome Play(Scenario& scenario, WordPressTagging& tagging) {
   PostTagger tagger(tagging, 1);
   for (int round = 0; !tagger.Ended() && round < 100; ++round) {
     std::vector<SiteAnswer> answers;
+    bool stopped = false;
     for (const SiteRequest& request : tagger.Requests()) {
+      if (stopped) {
+        answers.push_back({0, false, {}, {}, {}});
+        continue;
+      }
       answers.push_back(scenario.Answer(request.step, request.body).value_or(SiteAnswer{}));
+      stopped = !GoesOn(request, answers.back().status, answers.back().body);
     }
     tagger.Take(answers, "the connection was reset");
   }
@@ -109,8 +119,10 @@ TEST(Tagger, StopsBeforeMakingOrFinishesThePost) {
 }
 
 // A tag the site has in another spelling (Arabic kaf for Persian) is put on
-// and not made, whether the run read the site's tags or the site's plugin
-// looks the keys up; an answer naming a key not asked for is refused.
+// and not made: without the site's plugin found by the slug of a spelling
+// people commonly type, with it looked up by key; an answer naming a key not
+// asked for is refused, and a slug whose tag is not the same tag is passed
+// over.
 TEST(Tagger, PutsOnATagTheSiteHasInAnotherSpelling) {
   const KeywordFileRead read =
       ReadKeywordFile("category,keyword\nsport,{title} کتاب\nsport,news {title}\n");
@@ -119,26 +131,32 @@ TEST(Tagger, PutsOnATagTheSiteHasInAnotherSpelling) {
   request.catalogue = &read.list->catalogue();
   request.rows = {0};
   const std::u16string theirs = u"t كتاب";
+  const std::string arabic = SlugOf(theirs).text;
   const std::string found =
       R"([{"id":77,"name":"t كتاب","count":3},{"id":76,"name":"t ك\u0640تاب","count":1}])";
   const struct {
     const char* how;
     bool lookup;
+    std::string bySlug;  // the lookup by slug
     std::string answer;  // to the lookup by key
     TaggingEnd end;
+    std::size_t other;
   } kCases[] = {
-      {"read once a run", false, "", TaggingEnd::Done},
-      {"looked up by the plugin", true, found, TaggingEnd::Done},
-      {"an answer that is not tags", true, R"([{"id":"77","name":"t كتاب","count":3}])",
-       TaggingEnd::SiteFailed},
+      {"by a common spelling's slug", false,
+       R"([{"id":77,"slug":")" + arabic + R"(","name":"t كتاب","count":3}])", "", TaggingEnd::Done,
+       1},
+      {"a slug whose tag is another", false,
+       R"([{"id":77,"slug":")" + arabic + R"(","name":"something else","count":3}])", "",
+       TaggingEnd::Done, 0},
+      {"looked up by the plugin", true, "[]", found, TaggingEnd::Done, 1},
+      {"an answer that is not tags", true, "[]", R"([{"id":"77","name":"t كتاب","count":3}])",
+       TaggingEnd::SiteFailed, 0},
   };
   for (const auto& each : kCases) {
     SCOPED_TRACE(each.how);
     WordPressTagging tagging(request, {});
     tagging.facts().batches = true;
     tagging.facts().keyLookup = each.lookup;
-    if (!each.lookup)
-      tagging.facts().sameTags = TagsByKey(std::vector<SiteTag>{{77, theirs, "s", 3}});
     PostTagger tagger(tagging, 1);
     std::vector<std::string> made;
     std::vector<long long> updated;
@@ -151,20 +169,36 @@ TEST(Tagger, PutsOnATagTheSiteHasInAnotherSpelling) {
             answers.push_back({200, true, R"({"title":{"raw":"t"},"tags":[]})", {}, {}});
             break;
           case SiteStep::LookUpTags:
-            answers.push_back({200, true, "[]", "0", "0"});
+            // Without the plugin, the Arabic spelling's slug is asked for too.
+            EXPECT_EQ(asked.body.find(arabic) != std::string::npos, !each.lookup);
+            answers.push_back({200, true, each.bySlug, "1", "1"});
             break;
           case SiteStep::LookUpSpellings:
             EXPECT_NE(asked.body.find("t کتاب"), std::string::npos);
             answers.push_back({200, true, each.answer, {}, {}});
             break;
-          case SiteStep::MakeTags:
+          case SiteStep::MakeTags: {
             made.push_back(asked.body);
-            answers.push_back(
-                {207, true, R"({"responses":[{"status":201,"body":{"id":90}}]})", {}, {}});
+            const std::size_t count = made.back().find("کتاب") == std::string::npos ? 1 : 2;
+            answers.push_back({207,
+                               true,
+                               count == 1 ? R"({"responses":[{"status":201,"body":{"id":90}}]})"
+                                          : R"({"responses":[{"status":201,"body":{"id":91}},)"
+                                            R"({"status":201,"body":{"id":90}}]})",
+                               {},
+                               {}});
             break;
+          }
           case SiteStep::UpdatePost:
             updated = asked.tags;
-            answers.push_back({200, true, R"({"tags":[77,90]})", {}, {}});
+            answers.push_back(
+                {200,
+                 true,
+                 "{\"tags\":" +
+                     std::string(updated.size() == 2 && updated[0] == 77 ? "[77,90]" : "[91,90]") +
+                     "}",
+                 {},
+                 {}});
             break;
           default:
             answers.push_back({404, true, "{}", {}, {}});
@@ -174,12 +208,31 @@ TEST(Tagger, PutsOnATagTheSiteHasInAnotherSpelling) {
     }
     EXPECT_EQ(tagger.Outcome().end, each.end) << tagger.Outcome().message;
     if (each.end != TaggingEnd::Done) continue;
-    EXPECT_EQ(tagger.Outcome().otherSpelling, 1u);
-    ASSERT_EQ(made.size(), 1u);  // "news t" alone
-    EXPECT_EQ(made[0].find("کتاب"), std::string::npos);
+    EXPECT_EQ(tagger.Outcome().otherSpelling, each.other);
+    ASSERT_EQ(made.size(), 1u);
+    if (each.other == 0) continue;
+    EXPECT_EQ(made[0].find("کتاب"), std::string::npos);  // "news t" alone
     EXPECT_EQ(updated, (std::vector<long long>{77, 90}));
     EXPECT_EQ(tagger.Outcome().names[0], theirs);
   }
+}
+
+// The spellings people commonly type of a name, for a site without the
+// plugin: each is the same tag, at most 24, none the name itself.
+TEST(Tagger, CommonSpellingsAreTheSameTag) {
+  for (const std::u16string_view name :
+       {u"ویندوز ۱۰ کامل", u"می\u200Cخواهم كتاب 7", u"Lumora", u"یک\u200Cدو\u200Cسه ۱۲۳ ک ی"}) {
+    const std::vector<std::u16string> spellings = CommonSpellings(name);
+    EXPECT_LE(spellings.size(), 24u);
+    for (const std::u16string& spelling : spellings) {
+      EXPECT_NE(spelling, name);
+      EXPECT_EQ(SameTagKey(spelling), SameTagKey(name)) << EncodeUtf8(spelling);
+    }
+  }
+  EXPECT_TRUE(CommonSpellings(u"Lumora").empty());
+  const std::vector<std::u16string> arabic = CommonSpellings(u"کتاب ۱۰");
+  EXPECT_NE(std::find(arabic.begin(), arabic.end(), u"كتاب 10"), arabic.end());
+  EXPECT_NE(std::find(arabic.begin(), arabic.end(), u"كتاب ١٠"), arabic.end());
 }
 
 // A page of posts: its count of posts (X-WP-Total), its pages and what it
@@ -196,8 +249,9 @@ struct ListingCase {
 };
 
 // Listing ends at the site's count of posts, at an empty page whatever the
-// site says is left, and at the first answer that is not WordPress's.
-TEST(PostLister, EndsByTheCountOfPostsOrAtAnEmptyPage) {
+// site says is left, at a page that brings nothing new, and at the first
+// answer that is not WordPress's.
+TEST(PublishedPosts, EndByTheCountOfPostsOrAtAnEmptyPage) {
   const std::string full = [] {
     std::string list;
     for (int id = 1; id <= 100; ++id)
@@ -211,7 +265,9 @@ TEST(PostLister, EndsByTheCountOfPostsOrAtAnEmptyPage) {
        1,
        1},
       {"a short page is not the last: posts the user may not edit are left out",
-       {{"250", "3", R"([{"id":1,"tags":[]}])"}},
+       {{"250", "3", R"([{"id":1,"tags":[]}])"},
+        {"250", "3", R"([{"id":2,"tags":[]}])"},
+        {"250", "3", R"([{"id":3,"tags":[]}])"}},
        TaggingEnd::Done,
        3,
        3},
@@ -226,9 +282,9 @@ TEST(PostLister, EndsByTheCountOfPostsOrAtAnEmptyPage) {
        0,
        1},
       {"no count", {{"", "", "[]"}}, TaggingEnd::SiteFailed, 0, 1},
-      {"more posts than it counts",
+      {"the same posts again: nothing new ends it",
        {{"150", "2", full}, {"150", "2", full}},
-       TaggingEnd::SiteFailed,
+       TaggingEnd::Done,
        100,
        2},
       {"a list answered with an object",
@@ -238,7 +294,7 @@ TEST(PostLister, EndsByTheCountOfPostsOrAtAnEmptyPage) {
        1},
   };
   for (const ListingCase& c : cases) {
-    PostLister lister(true);
+    PageReader lister = PublishedPosts();
     std::size_t asked = 0;
     while (!lister.Ended() && asked < 1000) {
       const ListedPage& page = c.pages[std::min(asked, c.pages.size() - 1)];
@@ -247,7 +303,7 @@ TEST(PostLister, EndsByTheCountOfPostsOrAtAnEmptyPage) {
     }
     EXPECT_EQ(lister.end(), c.end) << c.why << ": " << lister.message();
     if (c.end == TaggingEnd::Done) {
-      EXPECT_EQ(lister.posts().size(), c.posts) << c.why;
+      EXPECT_EQ(PostsToTag(lister, true).size(), c.posts) << c.why;
     }
     EXPECT_EQ(asked, c.asked) << c.why;
   }

@@ -135,6 +135,13 @@ class Scenario {
             << why << ": " << step.GetString();
       }
     }
+    if (row_.HasMember("sentAtMost")) {
+      for (const auto& [step, count] : row_["sentAtMost"].GetObject()) {
+        const auto found = sent.find(step.GetString());
+        EXPECT_LE(found == sent.end() ? 0 : found->second, count.GetInt())
+            << why << ": " << step.GetString();
+      }
+    }
     if (row_.HasMember("made")) {
       EXPECT_EQ(made, Strings(row_["made"])) << why;
     }

@@ -113,6 +113,9 @@ for (const row of table.scenarios) {
     for (const [step, count] of Object.entries(row.sent ?? {})) {
       assert.equal(played.sent[step] ?? 0, count, step);
     }
+    for (const [step, count] of Object.entries(row.sentAtMost ?? {})) {
+      assert.ok((played.sent[step] ?? 0) <= count, `${step}: ${played.sent[step]}`);
+    }
     if (row.made) assert.deepEqual(played.made, row.made);
     if (row.names) assert.deepEqual(outcome.names, row.names);
     for (const list of ["madeOnNoPost", "maybeMade"]) {

@@ -1,0 +1,160 @@
+#include "core/site_pages.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/site_answer.h"
+#include "core/utf8.h"
+
+namespace lumora {
+
+using namespace site;  // NOLINT(google-build-using-namespace): the answers this file reads
+
+PageReader::PageReader(Items items, SiteStep step, std::string route, std::string query,
+                       std::size_t perPage, std::size_t atOnce)
+    : items_(items),
+      step_(step),
+      route_(std::move(route)),
+      query_(std::move(query)),
+      perPage_(perPage),
+      atOnce_(std::max<std::size_t>(atOnce, 1)) {
+  requests_.push_back(Page(1));
+}
+
+SiteRequest PageReader::Page(std::size_t page) const {
+  return {step_,
+          "GET",
+          route_,
+          query_ + "&per_page=" + std::to_string(perPage_) + "&page=" + std::to_string(page),
+          {},
+          kOk,
+          {},
+          {},
+          SiteShape::Array};
+}
+
+void PageReader::Fail(TaggingEnd end, std::string message) {
+  end_ = end;
+  message_ = std::move(message);
+  requests_.clear();
+}
+
+void PageReader::Stop() { Fail(TaggingEnd::Stopped, "stopped while reading the site's pages"); }
+
+bool PageReader::TakePage(const SiteAnswer& answer, bool& fresh, bool& empty) {
+  const std::string wrong =
+      items_ == Items::Tags
+          ? "the site's list of tags is not what WordPress gives (tags with whole-number ids, "
+            "names, slugs and counts, and the count of pages its count of tags fills)"
+          : "the site's list of posts is not what WordPress gives (posts with whole-number ids "
+            "and lists of tag ids, and the count of pages its count of posts fills)";
+  // WordPress gives both counts with every page, the pages those items fill.
+  const std::optional<std::size_t> total = CountOf(answer.total);
+  const std::optional<std::size_t> pages = CountOf(answer.totalPages);
+  if (!total || !pages || *pages != (*total + perPage_ - 1) / perPage_) {
+    Fail(TaggingEnd::SiteFailed, wrong);
+    return false;
+  }
+  count_ = *total;
+  lastPage_ = std::max(lastPage_, *pages);
+  const Answer body(answer.body);
+  if (!body.Parsed() || !body.Root().IsArray() || body.Root().Size() > perPage_) {
+    Fail(TaggingEnd::SiteFailed, wrong);
+    return false;
+  }
+  empty = empty || body.Root().Empty();
+  for (const Json& each : body.Root().GetArray()) {
+    const std::optional<long long> id = IdOf(Member(&each, "id"));
+    if (!id) {
+      Fail(TaggingEnd::SiteFailed, wrong);
+      return false;
+    }
+    if (items_ == Items::Posts) {
+      std::optional<std::vector<long long>> tags = IdsOf(Member(&each, "tags"));
+      if (!tags) {
+        Fail(TaggingEnd::SiteFailed, wrong);
+        return false;
+      }
+      if (read_.insert(*id).second) {
+        posts_.push_back({*id, std::move(*tags), StringOf(Member(&each, "status"))});
+      } else {
+        continue;
+      }
+    } else {
+      const Json* name = Member(&each, "name");
+      const Json* slug = Member(&each, "slug");
+      const Json* count = Member(&each, "count");
+      if (name == nullptr || !name->IsString() || slug == nullptr || !slug->IsString() ||
+          count == nullptr || !count->IsInt64() || count->GetInt64() < 0) {
+        Fail(TaggingEnd::SiteFailed, wrong);
+        return false;
+      }
+      if (read_.insert(*id).second) {
+        tags_.push_back({*id, DecodeUtf8(WithoutEntities(StringOf(name))).value_or(u""),
+                         StringOf(slug), count->GetInt64()});
+      } else {
+        continue;
+      }
+    }
+    fresh = true;
+  }
+  return true;
+}
+
+void PageReader::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
+  if (requests_.empty() || answers.size() != requests_.size()) return;
+  bool fresh = false, empty = false;
+  for (const SiteAnswer& answer : answers) {
+    if (!answer.sent) continue;
+    if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+    if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
+    if (answer.status != 200) {
+      return Fail(TaggingEnd::SiteFailed, Joined({"reading the site's pages failed (",
+                                                  SiteSaid(answer.status, answer.body), ")"}));
+    }
+    if (!TakePage(answer, fresh, empty)) return;
+  }
+  // Those not started once one failed are asked again.
+  std::vector<SiteRequest> again;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (!answers[i].sent) again.push_back(requests_[i]);
+  }
+  // An empty page, or pages of what was read already, end it.
+  if (again.empty() && (empty || !fresh)) {
+    if (next_ <= lastPage_) {
+      notes_.push_back(Joined({"a page before the last of the site's ", std::to_string(lastPage_),
+                               " held nothing new to this user; the reading ends there"}));
+    }
+    requests_.clear();
+    return;
+  }
+  requests_ = std::move(again);
+  for (; next_ <= lastPage_ && requests_.size() < atOnce_; ++next_)
+    requests_.push_back(Page(next_));
+}
+
+PageReader EveryTag() {
+  return {PageReader::Items::Tags, SiteStep::ListTags, "wp/v2/tags",
+          "context=view&orderby=id&order=asc&hide_empty=0&_fields=id,name,slug,count"};
+}
+
+// Pages hold only the posts the user may edit, so a page may be short, or
+// even empty, while more follow: one page at a time, by the site's count.
+PageReader PublishedPosts() {
+  return {PageReader::Items::Posts,
+          SiteStep::ListPosts,
+          "wp/v2/posts",
+          "status=publish&context=edit&orderby=id&order=asc&_fields=id,tags",
+          kItemsPerPage,
+          1};
+}
+
+std::vector<long long> PostsToTag(const PageReader& listing, bool untaggedOnly) {
+  std::vector<long long> posts;
+  for (const ListedPost& post : listing.posts()) {
+    if (!untaggedOnly || post.tags.empty()) posts.push_back(post.id);
+  }
+  return posts;
+}
+
+}  // namespace lumora
