@@ -20,7 +20,12 @@
 	const editor = {
 		post,
 		focusTitle: () => {
-			const box = document.querySelector(
+			// The post is drawn in the editor's own frame since WordPress 6.3,
+			// for most themes; on the page before.
+			const canvas =
+				document.querySelector( 'iframe[name="editor-canvas"]' )
+					?.contentDocument ?? document;
+			const box = canvas.querySelector(
 				'.editor-post-title__input, .wp-block-post-title'
 			);
 			if ( box ) {

@@ -128,7 +128,15 @@
 			.get()
 			.map( ( box ) => ( {
 				id: Number( box.value ),
-				title: $( `#post-${ box.value } .row-title` ).text().trim(),
+				// The title as the row shows it, without the start of the content
+				// that WordPress 7.1 and later show beside a post without one.
+				title: $( `#post-${ box.value } .row-title` )
+					.clone()
+					.find( '.trimmed-post-excerpt' )
+					.remove()
+					.end()
+					.text()
+					.trim(),
 			} ) );
 		progress.setAttribute( 'aria-valuemax', String( posts.length ) );
 		showProgress( 0 );

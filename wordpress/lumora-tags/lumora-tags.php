@@ -19,6 +19,27 @@ defined( 'ABSPATH' ) || exit;
 require __DIR__ . '/duplicates.php';
 
 /**
+ * Activation: the keys of the site's tags (those made while the plugin was
+ * off among them) made for a few seconds now, the rest in the background.
+ */
+function lumora_tags_activate() {
+	lumora_tags_keys_ready();
+	update_option( LUMORA_TAGS_KEYS_FILLED, '', true );
+	if ( null === lumora_tags_fill_keys( 2 ) ) {
+		lumora_tags_schedule_fill();
+	}
+}
+register_activation_hook( __FILE__, 'lumora_tags_activate' );
+
+/**
+ * Deactivation: no filling left waiting.
+ */
+function lumora_tags_deactivate() {
+	wp_clear_scheduled_hook( 'lumora_tags_fill_keys' );
+}
+register_deactivation_hook( __FILE__, 'lumora_tags_deactivate' );
+
+/**
  * The PHP strings' translations, shipped in languages/ (a language pack,
  * where there is one, comes first).
  */
@@ -30,9 +51,10 @@ add_action( 'init', 'lumora_tags_load_textdomain' );
 /*
  * The panel and its WebAssembly module load only where a post is edited or
  * listed, for users who may edit and tag it. The plugin keeps its settings
- * and the merged tags' addresses in options and adds no table; the editor
- * keeps whether a user has met the panel among that user's preferences.
- * uninstall.php takes all of it out.
+ * and the merged tags' addresses in options and each tag's key of the same
+ * tag in a table of its own (duplicates.php); the editor keeps whether a
+ * user has met the panel among that user's preferences. uninstall.php
+ * takes all of it out.
  */
 
 // The site's keyword list, as the core writes it (UTF-8 CSV); none: the

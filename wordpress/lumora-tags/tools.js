@@ -90,7 +90,7 @@
 	async function read() {
 		merge.disabled = true;
 		status.textContent = __( "Reading the site's tags…", 'lumora-tags' );
-		const outcome = await module.readSiteTags( toSite );
+		const outcome = await module.readGroups( toSite );
 		if ( outcome.end !== 'done' ) {
 			status.textContent = outcome.message;
 			return;
@@ -98,10 +98,10 @@
 		groups = outcome.groups;
 		body.replaceChildren( ...groups.map( row ) );
 		status.textContent = sprintf(
-			/* translators: 1: the number of groups, 2: the number of the site's tags */
+			/* translators: 1: the number of groups, 2: the number of tags in them */
 			_n(
-				'%1$d group of the same tag among %2$d tags.',
-				'%1$d groups of the same tag among %2$d tags.',
+				'%1$d group of the same tag, %2$d tags in all.',
+				'%1$d groups of the same tag, %2$d tags in all.',
 				groups.length,
 				'lumora-tags'
 			),
@@ -171,15 +171,17 @@
 				)
 			);
 		}
-		if ( outcome.kept.length ) {
+		for ( const kept of outcome.kept ) {
 			lines.push(
 				sprintf(
-					/* translators: %s: the tags kept, each with its id and posts */
-					__( 'Kept, as posts still carry them: %s', 'lumora-tags' ),
-					outcome.kept.map( tagText ).join( '، ' )
+					/* translators: 1: a merged tag left on the site, with its id and posts, 2: why */
+					__( 'Kept %1$s: %2$s', 'lumora-tags' ),
+					tagText( kept ),
+					kept.why
 				)
 			);
 		}
+		lines.push( ...outcome.notes );
 		if ( outcome.end !== 'done' ) {
 			lines.push( outcome.message );
 		}

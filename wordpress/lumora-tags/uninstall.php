@@ -1,8 +1,9 @@
 <?php
 /**
  * Uninstalling: on every site of a network, the site's options go (its
- * keyword list, tag limits and the merged tags' addresses) with the cache
- * of its tags by key; and, among each user's editor preferences on that
+ * keyword list, tag limits, the merged tags' addresses and the state of its
+ * tags' keys) with the table of its tags' keys; and, among each user's
+ * editor preferences on that
  * site, whether the user has met the panel and whether it is open, under
  * the block editor's scope of any WordPress version. A preference of
  * another shape is left as it is.
@@ -22,10 +23,11 @@ foreach ( $lumora_tags_sites as $lumora_tags_site ) {
 	if ( is_multisite() ) {
 		switch_to_blog( $lumora_tags_site );
 	}
-	foreach ( array( 'lumora_tags_keywords', 'lumora_tags_max_tags', 'lumora_tags_existing_only', 'lumora_tags_merged' ) as $lumora_tags_option ) {
+	foreach ( array( 'lumora_tags_keywords', 'lumora_tags_max_tags', 'lumora_tags_existing_only', 'lumora_tags_merged', 'lumora_tags_keys_version', 'lumora_tags_keys_filled' ) as $lumora_tags_option ) {
 		delete_option( $lumora_tags_option );
 	}
-	delete_transient( 'lumora_tags_keys' );
+	wp_clear_scheduled_hook( 'lumora_tags_fill_keys' );
+	$GLOBALS['wpdb']->query( 'DROP TABLE IF EXISTS ' . $GLOBALS['wpdb']->prefix . 'lumora_tag_keys' ); // phpcs:ignore WordPress.DB.PreparedSQL.NotPrepared,WordPress.DB.DirectDatabaseQuery,WordPress.DB.DirectDatabaseQuerySchemaChange -- the plugin's own table, once
 
 	$lumora_tags_key   = $GLOBALS['wpdb']->get_blog_prefix() . 'persisted_preferences';
 	$lumora_tags_users = get_users(
