@@ -43,8 +43,9 @@ python3 bench/keywords_bench.py build/bench-linux/lumora-tags build/bench-linux/
 echo "== WordPress: the tags the profile keeps, both texts posted into a real site, publishing"
 build/bench-linux/bench/wordpress_bench tests/wordpress/titles.txt
 site=$LUMORA_ROOT/build/bench-wordpress
+wordpress=$LUMORA_ROOT/build/wordpress-debian/root/usr/share/wordpress
 trap 'bash tests/wordpress/site.sh stop "$site"; lumora_stop' EXIT
-bash tests/wordpress/site.sh start "$site"
+bash tests/wordpress/site.sh start "$site" "$wordpress"
 for target in wordpress plain; do
   LUMORA_WP_SITE=$site php tests/cli/round_trip.php build/bench-linux/lumora-tags \
     tests/wordpress/titles.txt "$target" 2>/dev/null || true
@@ -60,12 +61,12 @@ cmake --build --preset web -j"$jobs" >/dev/null
 node bench/web_bench.mjs
 
 echo "== the WordPress plugin in the block editor"
-bash tests/wordpress/site.sh start "$site" build/web/lumora-tags
+bash tests/wordpress/site.sh start "$site" "$wordpress" build/web/lumora-tags
 LUMORA_WP_SITE=$site LUMORA_TAGS=build/bench-linux/lumora-tags node bench/plugin_bench.mjs
 bash tests/wordpress/site.sh stop "$site"
 
 echo "== a site's duplicate tags: 10,000 tags, 1,000 posts, listed and merged"
-bash tests/wordpress/site.sh start "$site" build/web/lumora-tags
+bash tests/wordpress/site.sh start "$site" "$wordpress" build/web/lumora-tags
 LUMORA_WP_SITE=$site php bench/duplicates_bench.php build/bench-linux/lumora-tags
 bash tests/wordpress/site.sh stop "$site"
 

@@ -28,10 +28,10 @@ lumora_need_node
 
 started=$(date +%s)
 steps=build/steps.tsv
-site=build/wordpress
+site=build/wordpress oldest=build/wordpress-oldest
 rm -rf build/junit build/logs build/*/results/* "$steps"
 mkdir -p build/logs
-trap 'bash tests/wordpress/site.sh stop "$site"' EXIT
+trap 'bash tests/wordpress/site.sh stop "$site"; bash tests/wordpress/site.sh stop "$oldest"' EXIT
 
 # step NAME JUNIT RESULTS COMMAND...: runs COMMAND with its output in
 # build/logs/NAME.log, shown once it ends; JUNIT and RESULTS (or "") are
@@ -72,7 +72,17 @@ workflow_build() {  # the configure, build and package steps of a preset
     { [ "${2:-}" != package ] || cmake --build --preset "$1" --target package; }
 }
 tests_of() { ctest --preset "$1"; }
-site_up() { bash tests/wordpress/site.sh start "$site" build/web/lumora-tags; }
+# The current WordPress (Debian unstable's, pinned) and the oldest the
+# plugin names (Debian 12's, installed), side by side.
+site_up() {
+  local current status=0
+  bash tests/wordpress/site.sh start "$site" build/wordpress-debian/root/usr/share/wordpress \
+    build/web/lumora-tags &
+  current=$!
+  bash tests/wordpress/site.sh start "$oldest" /usr/share/wordpress build/web/lumora-tags ||
+    status=$?
+  wait "$current" && return "$status"
+}
 win64_tests() { "${LUMORA_XVFB[@]}" scripts/wine-session ctest --preset win64; }
 
 # Two lanes at a time. The sanitized build and its tests (with the static

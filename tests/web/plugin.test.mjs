@@ -70,13 +70,15 @@ after(async () => {
 async function openEditor(post, as = context) {
   const page = await as.newPage();
   const errors = [], requests = [];
-  // Errors of the panel's own scripts and uncaught ones; the editor's own
-  // scripts' console errors aside.
+  // Errors of the panel's own scripts and uncaught ones, the editor's own
+  // scripts' console errors aside; and any API of WordPress's the panel
+  // uses that WordPress says is deprecated.
   page.on("console", (entry) => {
     const where = entry.location().url ?? "";
     if (entry.type() === "error" && !where.includes("/wp-includes/js/dist/")) {
       errors.push(`${entry.text()} (${where}:${entry.location().lineNumber})`);
     }
+    if (/deprecated/i.test(entry.text())) errors.push(entry.text());
   });
   page.on("pageerror", (error) => errors.push(error.message));
   page.on("request", (request) => requests.push(request.url()));
@@ -90,6 +92,17 @@ async function openEditor(post, as = context) {
                              null, { timeout: 60000 });
   return { page, errors, requests };
 }
+
+// The post's title in the editor: inside the editor's frame where WordPress
+// draws the post in one (7.x), else on the page.
+async function titleBox(page) {
+  const frames = await page.locator('iframe[name="editor-canvas"]').count();
+  return (frames ? page.frameLocator('iframe[name="editor-canvas"]') : page)
+    .locator(".wp-block-post-title, .editor-post-title__input").first();
+}
+const titleHasFocus = async (page) =>
+  (await titleBox(page)).evaluate((box) => box.ownerDocument.activeElement === box &&
+                                           box.ownerDocument.hasFocus());
 
 // The post's tags as the editor's Tags panel shows them, once saved.
 async function save(page) {
@@ -140,7 +153,7 @@ test("Add puts every tag of a long title on the post exactly, after its own", as
   const post = newPost("placeholder", ["برچسب قدیمی"]);
   const { page, errors, requests } = await openEditor(post);
   // The title as typed, not yet saved.
-  await page.click(".wp-block-post-title");
+  await (await titleBox(page)).click();
   await page.keyboard.press("Control+A");
   await page.keyboard.type(title);
   await page.click("#lumora-category-1");
@@ -161,7 +174,9 @@ test("Add puts every tag of a long title on the post exactly, after its own", as
   await save(page);
   assert.deepEqual(tagsOf(post), folded([...expected, "برچسب قدیمی"]));
   assert.deepEqual(errors, []);
-  assert.deepEqual(requests.filter((url) => !url.startsWith(base) && !url.startsWith("data:")), []);
+  // Nothing from anywhere else: the editor's frame makes blobs of its own.
+  assert.deepEqual(requests.filter((url) => !url.startsWith(base) && !url.startsWith("data:") &&
+                                            !url.startsWith(`blob:${base}/`)), []);
   await page.close();
 });
 
@@ -173,7 +188,7 @@ test("the window's first and third messages in the panel, and where the focus go
   await page.click("#lumora-category-1");
   await page.click("#lumora-add");
   assert.equal(await page.textContent("#lumora-panel [role=alert]"), message("title"));
-  await page.click(".wp-block-post-title");
+  assert.ok(await titleHasFocus(page), "the focus is in the post's title");
   await page.keyboard.type("x");
   await page.click("#lumora-category-1");  // none selected now
   await page.click("#lumora-add");
@@ -708,6 +723,77 @@ test("the Tools page lists the site's groups of the same tag and merges the chec
   }
 });
 
+// Merging from the Tools page never takes a tag's meaning off anything: a
+// group of two spellings on posts of every type and status, of another
+// author and one no one may edit; then a group whose kept tag another user
+// deletes after the page listed it.
+test("the Tools page merges posts of every type and status, and leaves whole what it may not change", async () => {
+  const mark = `ادغام‌ابزار ${Date.now().toString(36)}`;
+  const group = (word) => JSON.parse(php(
+    `echo json_encode([wp_insert_term("ک${word} ${mark}", 'post_tag')['term_id'], ` +
+    `wp_insert_term("ك${word} ${mark}", 'post_tag')['term_id']]);`));
+  const post = (tags, status = "publish", type = "post", author = "admin") => Number(php(
+    `$p = wp_insert_post(['post_title' => 't', 'post_content' => 'x', 'post_type' => '${type}', ` +
+    `'post_status' => '${status === "trash" ? "publish" : status}', ` +
+    `'post_author' => get_user_by('login', '${author}')->ID]); ` +
+    `wp_set_post_terms($p, ${JSON.stringify(tags)}, 'post_tag'); ` +
+    `${status === "trash" ? "wp_trash_post($p); " : ""}echo $p;`));
+  const ids = (p) => JSON.parse(php(
+    `global $wpdb; echo json_encode(array_map('intval', $wpdb->get_col("SELECT tt.term_id FROM ` +
+    `$wpdb->term_relationships r JOIN $wpdb->term_taxonomy tt USING (term_taxonomy_id) ` +
+    `WHERE r.object_id = ${p} AND tt.taxonomy = 'post_tag'")));`));
+  const exists = (id) => php(`clean_term_cache(${id}, 'post_tag'); echo get_term(${id}, 'post_tag') ? 1 : 0;`) === "1";
+  // Checks this group alone on the page, keeps the core's choice, merges.
+  async function merge(page, kept) {
+    await page.goto(`${base}/wp-admin/tools.php?page=lumora-duplicates`);
+    const idle = () => page.waitForFunction(
+      () => document.querySelector("#lumora-duplicates")?.getAttribute("aria-busy") === "false");
+    await idle();
+    for (const box of await page.locator('input[name="lumora-group[]"]').all()) await box.uncheck();
+    const row = page.locator("#lumora-duplicates tbody tr", {
+      has: page.locator(`input[type=radio][value="${kept}"]`) });
+    assert.equal(await row.locator("input[type=radio]:checked").getAttribute("value"), String(kept));
+    await row.locator('input[name="lumora-group[]"]').check();
+    return async () => {
+      await page.click("#lumora-merge");
+      await page.waitForFunction(
+        () => document.querySelector("#lumora-duplicates").getAttribute("aria-busy") === "true");
+      await idle();
+      return page.textContent("#lumora-duplicates-status");
+    };
+  }
+  const page = await context.newPage();
+  try {
+    const [kept, merged] = group("تاب");
+    for (let i = 0; i < 6; i++) post([kept]);
+    const moved = [post([merged]), post([merged], "trash"), post([merged], "publish", "lumora_book"),
+                   post([merged], "private", "post", "author"), post([merged], "pending", "post", "author")];
+    const left = [post([merged], "publish", "lumora_note"), post([merged], "lumora_hidden"),
+                  post([merged])];
+    php(`update_option('lumora_test_uneditable', ${left[2]});`);
+    const status = await (await merge(page, kept))();
+    php("delete_option('lumora_test_uneditable');");
+    for (const p of moved) assert.deepEqual(ids(p), [kept], `post ${p}`);
+    for (const p of left) assert.deepEqual(ids(p), [merged], `post ${p}`);
+    assert.ok(exists(merged));
+    for (const p of left) assert.ok(status.includes(`${p} (`), status);
+
+    // The kept tag deleted by another user once the page listed it.
+    const [gone, stays] = group("باب");
+    post([gone]);
+    const carriers = [post([stays]), post([stays], "draft")];
+    const go = await merge(page, gone);
+    php(`wp_delete_term(${gone}, 'post_tag');`);
+    await go();
+    for (const p of carriers) assert.deepEqual(ids(p), [stays], `post ${p}`);
+    assert.ok(exists(stays));
+    php(`foreach (${JSON.stringify(left)} as $p) wp_delete_post($p, true);`);
+  } finally {
+    php("delete_option('lumora_test_uneditable');");
+    await page.close();
+  }
+});
+
 // Every word the plugin shows on a screen, in its text and its labels, with
 // the names that stay Latin taken out: what is left must hold no Latin
 // letter, so a string the translation misses shows. The category names
@@ -715,7 +801,8 @@ test("the Tools page lists the site's groups of the same tag and merges the chec
 async function latinWordsIn(page, selector) {
   const shown = await page.$$eval(selector, (regions) => regions.map((region) => {
     const words = region.cloneNode(true);
-    for (const category of words.querySelectorAll("[role=option]")) category.remove();
+    // Category names and tag names (each isolated in a bdi) are the site's data.
+    for (const data of words.querySelectorAll("[role=option], bdi")) data.remove();
     return [
       words.textContent,
       ...[words, ...words.querySelectorAll("*")].flatMap((element) =>

@@ -2,7 +2,7 @@
 """What a plugin directory's reviewer checks first, on the plugin as it ships.
 
 usage: plugin_checks.py syntax PLUGIN
-       plugin_checks.py readme PLUGIN ASSETS WORDPRESS_VERSION_PHP
+       plugin_checks.py readme PLUGIN ASSETS NEWEST_VERSION_PHP OLDEST_VERSION_PHP
        plugin_checks.py translations PLUGIN MERGED_PO
 
 Each prints what is wrong, a line each, and exits with 1 if anything is.
@@ -27,9 +27,16 @@ def header_fields(text):
     return dict(re.findall(r"^\s*\*?\s*([A-Z][A-Za-z ]+):\s*(.+?)\s*$", text, re.M))
 
 
-def readme(plugin, assets, wordpress_version_php):
+def wordpress_version(version_php):
+    """WordPress's major and minor version, as readmes give it: "7.1"."""
+    return re.search(r"\$wp_version = '(\d+\.\d+)",
+                     Path(version_php).read_text(encoding="utf-8")).group(1)
+
+
+def readme(plugin, assets, newest_version_php, oldest_version_php):
     """The readme's fields and sections, as the directory reads them, agree
-    with the plugin's header and with the WordPress the tests run."""
+    with the plugin's header and with the WordPress releases the tests run:
+    the newest is the one it is tested up to, the oldest the one it needs."""
     text = Path(plugin, "readme.txt").read_text(encoding="utf-8")
     head, _, body = text.partition("\n\n")
     name = re.match(r"=== (.+) ===\n", head)
@@ -47,11 +54,13 @@ def readme(plugin, assets, wordpress_version_php):
         if fields.get(field) != plugin_header.get(header):
             faults.append(f"readme: {field} {fields.get(field)!r} but the plugin's "
                           f"{header} is {plugin_header.get(header)!r}")
-    tested = re.search(r"\$wp_version = '(\d+\.\d+)",
-                       Path(wordpress_version_php).read_text(encoding="utf-8")).group(1)
+    tested, oldest = wordpress_version(newest_version_php), wordpress_version(oldest_version_php)
     if fields.get("Tested up to") != tested:
         faults.append(f"readme: Tested up to {fields.get('Tested up to')!r}, "
                       f"but the tests run WordPress {tested}")
+    if fields.get("Requires at least") != oldest:
+        faults.append(f"readme: Requires at least {fields.get('Requires at least')!r}, "
+                      f"but the oldest WordPress the tests run is {oldest}")
     if len(fields.get("Tags", "").split(",")) > 5:
         faults.append("readme: more than 5 tags (the directory shows 5)")
     summary = body.split("\n== ", 1)[0].strip()

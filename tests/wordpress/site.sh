@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# The WordPress test site: `site.sh start DIR [PLUGIN]` makes a fresh site in
-# DIR (a MariaDB on a private data directory and socket, no networking; a
-# copy of Debian's WordPress tree with its own wp-config.php, installed in
-# Persian, with the plugin folder PLUGIN installed and active; php -S on a
-# free loopback port) and `site.sh stop DIR` stops everything start started,
-# whatever state it is in. Nothing outside DIR is written.
-# `site.sh up DIR [PLUGIN]` starts it unless it is up already, and `site.sh
-# release DIR` stops it only if that `up` started it: one site can serve
-# several test runs.
+# A WordPress test site: `site.sh start DIR WORDPRESS [PLUGIN]` makes a
+# fresh site in DIR (a MariaDB on a private data directory and socket, no
+# networking; a copy of the Debian WordPress tree WORDPRESS, with its
+# translations, and a wp-config.php of its own, installed in Persian, with
+# the plugin folder PLUGIN installed and active; php -S on a free loopback
+# port) and `site.sh stop DIR` stops everything start started, whatever
+# state it is in. Nothing outside DIR is written.
+# `site.sh up DIR WORDPRESS [PLUGIN]` starts it unless it is up already, and
+# `site.sh release DIR` stops it only if that `up` started it: one site can
+# serve several test runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 action=$1
 site=$(mkdir -p "$2" && cd "$2" && pwd)
-plugin=${3:-}
+tree=${3:-}
+plugin=${4:-}
 export LUMORA_WP_SITE=$site
 
 stop() {
@@ -42,8 +44,19 @@ start() {
   stop
   rm -rf "$site"/db "$site"/wp-content "$site"/wordpress "$site"/*.log
   # Debian's wp-config.php reads /etc/wordpress; the copy has the site's own.
-  # Its links to Debian's shared scripts are relative: copied as files.
-  cp -aL /usr/share/wordpress "$site/wordpress"
+  # Its links to Debian's shared scripts are copied as files.
+  # The pinned WordPress of Debian unstable is fetched where it is missing.
+  if [ ! -f "$tree/wp-includes/version.php" ] && [[ $tree == */root/usr/share/wordpress ]]; then
+    bash "$here/fetch.sh" "${tree%/root/usr/share/wordpress}"
+  fi
+  [ -f "$tree/wp-includes/version.php" ] || { echo "site.sh: no WordPress in '$tree'" >&2; return 1; }
+  cp -a "$tree" "$site/wordpress"
+  local link target
+  while IFS= read -r -d '' link; do
+    target=$(readlink -f "$tree/${link#"$site/wordpress/"}" || true)
+    rm "$link"
+    [ -z "$target" ] || [ ! -f "$target" ] || cp "$target" "$link"
+  done < <(find "$site/wordpress" -type l -print0)
   rm -f "$site/wordpress/wp-config.php" "$site/wordpress/.htaccess"
   cp "$here/wp-config.php" "$site/wordpress/wp-config.php"
   mkdir -p "$site"/wp-content/{plugins,themes,uploads,upgrade,mu-plugins}
@@ -88,5 +101,5 @@ case $action in
     start || { stop; exit 1; }
     touch "$site/started-by-up" ;;
   release) [ ! -f "$site/started-by-up" ] || { stop; rm -f "$site/started-by-up"; } ;;
-  *) echo "usage: site.sh start|stop|up|release DIR [PLUGIN]" >&2; exit 2 ;;
+  *) echo "usage: site.sh start|stop|up|release DIR [WORDPRESS [PLUGIN]]" >&2; exit 2 ;;
 esac

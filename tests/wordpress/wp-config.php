@@ -22,8 +22,8 @@ define('WP_HOME', $lumora_url);
 define('WP_SITEURL', $lumora_url);
 define('WP_CONTENT_DIR', $lumora_site . '/wp-content');
 define('WP_CONTENT_URL', $lumora_url . '/wp-content');
-// Debian's translations, as installed (wordpress-l10n).
-define('WP_LANG_DIR', '/usr/share/wordpress/wp-content/languages');
+// Debian's translations (wordpress-l10n), in the copy of its tree.
+define('WP_LANG_DIR', __DIR__ . '/wp-content/languages');
 // Application passwords over plain http, on loopback only.
 define('WP_ENVIRONMENT_TYPE', 'local');
 define('DISABLE_WP_CRON', true);
