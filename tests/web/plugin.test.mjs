@@ -110,6 +110,35 @@ async function save(page) {
   await page.waitForSelector(".editor-post-saved-state.is-saved", { timeout: 60000 });
 }
 
+// Activated from the Plugins screen, the plugin gives every tag of the site
+// its key, those made while it was off among them, and its lookups find them.
+test("activating the plugin keys the site's tags, those made while it was off too (oldest too)", async () => {
+  const name = `كتاب خاموش ${Date.now().toString(36)}`;
+  const tag = Number(php("require_once ABSPATH . 'wp-admin/includes/plugin.php'; " +
+                         "deactivate_plugins('lumora-tags/lumora-tags.php'); " +
+                         `echo wp_insert_term(${JSON.stringify(name)}, 'post_tag')['term_id'];`));
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.goto(`${base}/wp-admin/plugins.php`);
+  await Promise.all([page.waitForNavigation(),
+                     page.click('tr[data-slug="lumora-tags"] .activate a')]);
+  assert.equal(await page.locator('tr[data-slug="lumora-tags"].active').count(), 1);
+  const keyed = php(`global $wpdb; echo $wpdb->get_var("SELECT tag_key FROM {$wpdb->prefix}lumora_tag_keys ` +
+                    `WHERE term_id = ${tag}");`);
+  assert.equal(keyed, name.replace("ك", "ک"));
+  // The lookup an author's panel makes finds it by the key of its Persian spelling.
+  const found = await page.evaluate(async (key) => {
+    const nonce = await (await fetch("/wp-admin/admin-ajax.php?action=rest-nonce")).text();
+    const answer = await fetch(`/wp-json/lumora-tags/v1/spellings?keys[]=${encodeURIComponent(key)}`,
+                               { headers: { "X-WP-Nonce": nonce } });
+    return answer.json();
+  }, name.replace("ك", "ک"));
+  assert.deepEqual(found.map((each) => each.id), [tag]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test("the panel: rows in order, click, Space and arrows, All by the window's rules", async () => {
   const post = newPost("t");
   const { page, errors } = await openEditor(post);
@@ -145,7 +174,7 @@ test("the panel: rows in order, click, Space and arrows, All by the window's rul
   await page.close();
 });
 
-test("Add puts every tag of a long title on the post exactly, after its own", async () => {
+test("Add puts every tag of a long title on the post exactly, after its own (oldest too)", async () => {
   // A title of this test's own from its first word (tags too long for
   // WordPress are cut at the end): the shared site may hold other tests'
   // tags in other spellings, which the panel would rightly put on instead.
@@ -266,7 +295,7 @@ test("every role puts the tags on; a contributor, who may not make tags here, ge
   }
 });
 
-test("the classic edit screen: the same panel, Add fills the Tags box, and WordPress's form saves the tags", async () => {
+test("the classic edit screen: the same panel, Add fills the Tags box, and WordPress's form saves the tags (oldest too)", async () => {
   php("update_option('lumora_test_classic_editor', 1);");
   const title = "ویرایشگر کلاسیک وردپرس";
   const post = newPost(title, ["برچسب خود نوشته"]);
@@ -296,7 +325,7 @@ test("the classic edit screen: the same panel, Add fills the Tags box, and WordP
   php("delete_option('lumora_test_classic_editor');");
 });
 
-test("the Posts list's bulk action tags a dozen posts one by one, one failing, with a progress bar", async () => {
+test("the Posts list's bulk action tags a dozen posts one by one, one failing, with a progress bar (oldest too)", async () => {
   const titles = Array.from({ length: 12 }, (_, k) => (k === 5 ? "" : `مجموعه نوشته ${k + 1}`));
   const posts = titles.map((title) => newPost(title));
   const page = await context.newPage();
@@ -631,7 +660,7 @@ test("keywords that would end a script or open a comment reach every screen as t
 
 // Tools, Lumora duplicate tags: the groups as the core finds them, the
 // kept tag the user's choice, the checked groups merged through the site.
-test("the Tools page lists the site's groups of the same tag and merges the checked ones", async () => {
+test("the Tools page lists the site's groups of the same tag and merges the checked ones (oldest too)", async () => {
   const mark = `لوموراابزار ${Date.now().toString(36)}`;
   const made = JSON.parse(php(`$ids = []; foreach (['كتاب', 'کتاب', 'بازي', 'بازی', 'بازیکن', 'بازی کن'] as $n) ` +
                               `$ids[] = wp_insert_term("$n ${mark}", 'post_tag')['term_id']; echo json_encode($ids);`));
