@@ -95,13 +95,14 @@ int Deduplicate(const PublishOptions& options, bool json, Http& http, Output& ou
     err.Flush();
   });
   if (progress) err.Write(std::string(40, ' ') + "\r");
-  for (const std::string& note : merger.notes()) Say(err, note);
+  for (const SiteSentence& note : merger.notes()) Say(err, note.English());
   int status = StatusOf(merger.end());
   if (merger.end() != TaggingEnd::Done) SayEnd(err, client, merger.end(), merger.message());
   if (options.policy.dryRun) {
     if (merger.end() != TaggingEnd::Done) return status;
     for (const KeptTag& tag : merger.tagsKept()) {
-      Say(err, "tag " + TagText(tag.tag) + " could not be proved empty after a merge: " + tag.why);
+      Say(err, "tag " + TagText(tag.tag) +
+                   " could not be proved empty after a merge: " + tag.why.English());
     }
     Say(err, merger.recorded() ? "dry run: nothing changed; the site's Lumora plugin checks "
                                  "each merged tag before it deletes it"
@@ -115,11 +116,11 @@ int Deduplicate(const PublishOptions& options, bool json, Http& http, Output& ou
       ++changed;
       continue;
     }
-    Say(err, "post " + std::to_string(post.post) + ": not changed (" + post.message + ")");
+    Say(err, "post " + std::to_string(post.post) + ": not changed (" + post.why.English() + ")");
     failed += (failed.empty() ? "" : ",") + std::to_string(post.post);
   }
   for (const KeptTag& tag : merger.tagsKept()) {
-    Say(err, "tag " + TagText(tag.tag) + " kept: " + tag.why);
+    Say(err, "tag " + TagText(tag.tag) + " kept: " + tag.why.English());
   }
   std::string last = std::to_string(changed) + " posts changed, " +
                      std::to_string(merger.tagsDeleted()) + " merged tags deleted";

@@ -121,22 +121,24 @@ updated once every tag is known (a failure leaves it as it was):
 One tag, one spelling: a Persian site's tags that differ only in Arabic or
 Persian yeh and kaf, digits, vowel marks, tatweel, a zero-width non-joiner
 for a space, or spaces and marks that do not show, are the same tag:
-      --duplicates        read every tag of the site and write each group of
-                          the same tag, one a line: the tag kept (the one on
-                          most posts; on a tie the one in Persian letters,
-                          then the oldest) and those to merge into it, each
-                          with its id, name and number of posts; with
-                          --format=json, a JSON array of {"keep", "merge"};
-                          changes nothing
+      --duplicates        write each group of the same tag of the site (from
+                          its Lumora plugin, or from every tag read), one a
+                          line: the tag kept (the one on most posts; on a tie
+                          the one in Persian letters, then the oldest) and
+                          those to merge into it, each with its id, name and
+                          number of posts; with --format=json, a JSON array
+                          of {"keep", "merge"}; changes nothing
       --merge             with --duplicates, merge every group: each post of
-                          any status that carries a merged tag gets the kept
-                          tag in its place, one update a post, and a merged
-                          tag is deleted once no post carries it; needs a
-                          user who may manage tags (with --dry-run, only
-                          list)
+                          every type and status, trash included, that carries
+                          a merged tag is read again and gets the kept tag in
+                          its place, and a merged tag is deleted only when
+                          nothing carries it; needs a user who may manage
+                          tags (with --dry-run, only list, and name each tag
+                          it could not prove empty)
   Every post carries the kept tag or its own at every moment: Ctrl+C or a
   failure loses nothing, and running again finishes the work. A post the
-  site refuses to change is named, and the tags it carries are kept.
+  site refuses to change, a tag left on something and why are named, and
+  the exit status is then 3.
 
   -h, --help              show this help
   -V, --version           show the version

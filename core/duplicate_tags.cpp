@@ -39,6 +39,11 @@ bool Carries(std::span<const long long> tags, long long id) {
   return std::find(tags.begin(), tags.end(), id) != tags.end();
 }
 
+// The front end's own words, as they are.
+SiteSentence Given(std::string_view words) {
+  return SiteSentence(SiteWords::kGiven, {std::string(words)});
+}
+
 SiteRequest Get(SiteStep step, std::string route, std::string query,
                 SiteShape shape = SiteShape::Object) {
   return {step, "GET", std::move(route), std::move(query), {}, kOk, {}, {}, shape};
@@ -55,14 +60,12 @@ std::span<const SiteRequest> DuplicateLister::Requests() const {
 }
 bool DuplicateLister::Ended() const { return reader_ ? reader_->Ended() : probe_.empty(); }
 TaggingEnd DuplicateLister::end() const { return reader_ ? reader_->end() : end_; }
-const std::string& DuplicateLister::message() const {
-  return reader_ ? reader_->message() : message_;
-}
+const SiteSentence& DuplicateLister::said() const { return reader_ ? reader_->said() : said_; }
 
 void DuplicateLister::Stop() {
   if (reader_) return reader_->Stop();
   end_ = TaggingEnd::Stopped;
-  message_ = "stopped";
+  said_ = SiteSentence(SiteWords::kStopped);
   probe_.clear();
 }
 
@@ -72,7 +75,7 @@ void DuplicateLister::Take(std::span<const SiteAnswer> answers, std::string_view
   probe_.clear();
   if (answers[0].status == 0) {
     end_ = TaggingEnd::NotReached;
-    message_ = std::string(unreachable);
+    said_ = Given(unreachable);
     return;
   }
   plugin_ = HasLumoraPlugin(answers[0]);
@@ -98,13 +101,13 @@ TagMerger::TagMerger(std::vector<TagGroup> groups, bool dryRun)
   requests_.push_back(Get(SiteStep::ListTypes, "wp/v2/types", "context=view"));
 }
 
-void TagMerger::Fail(TaggingEnd end, std::string message) {
+void TagMerger::Fail(TaggingEnd end, SiteSentence said) {
   end_ = end;
-  message_ = std::move(message);
+  said_ = std::move(said);
   requests_.clear();
 }
 
-void TagMerger::Stop() { Fail(TaggingEnd::Stopped, "stopped"); }
+void TagMerger::Stop() { Fail(TaggingEnd::Stopped, SiteSentence(SiteWords::kStopped)); }
 
 bool TagMerger::Whole() const {
   return end_ == TaggingEnd::Done && kept_.empty() &&
@@ -122,7 +125,7 @@ const SiteTag* TagMerger::TagOf(long long id) const {
   return nullptr;
 }
 
-void TagMerger::Keep(long long id, std::string why) {
+void TagMerger::Keep(long long id, SiteSentence why) {
   const SiteTag* tag = TagOf(id);
   const bool known = std::any_of(kept_.begin(), kept_.end(),
                                  [&](const KeptTag& kept) { return kept.tag.id == id; });
@@ -151,23 +154,20 @@ void TagMerger::Take(std::span<const SiteAnswer> answers, std::string_view unrea
 
 void TagMerger::TakeCheck(std::span<const SiteAnswer> answers, std::string_view unreachable) {
   for (const SiteAnswer& answer : answers) {
-    if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+    if (answer.status == 0) return Fail(TaggingEnd::NotReached, Given(unreachable));
     if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
   }
   const Answer user(answers[0].body);
   const Json* may =
       user.Parsed() ? Member(Member(&user.Root(), "capabilities"), "manage_categories") : nullptr;
   if (answers[0].status != 200 || may == nullptr || !may->IsBool() || !may->GetBool()) {
-    return Fail(TaggingEnd::CheckFailed,
-                "the user may not manage tags (an editor or an administrator may); nothing was "
-                "changed");
+    return Fail(TaggingEnd::CheckFailed, SiteSentence(SiteWords::kMayNotManage));
   }
   plugin_ = HasLumoraPlugin(answers[1]);
   const Answer types(answers[2].body);
   if (answers[2].status != 200 || !types.Parsed() || !types.Root().IsObject()) {
     return Fail(TaggingEnd::SiteFailed,
-                Joined({"the site would not say which types of posts take tags (",
-                        SiteSaid(answers[2].status, answers[2].body), "); nothing was changed"}));
+                SiteSentence(SiteWords::kNoTypes, {SiteSaid(answers[2].status, answers[2].body)}));
   }
   for (const auto& type : types.Root().GetObject()) {
     const Json* taxonomies = Member(&type.value, "taxonomies");
@@ -243,19 +243,16 @@ void TagMerger::NextType() {
 }
 
 void TagMerger::TakeListing(const SiteAnswer& answer, std::string_view unreachable) {
-  if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+  if (answer.status == 0) return Fail(TaggingEnd::NotReached, Given(unreachable));
   if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
   if (answer.status != 200) {
     // A type the user may not list: its posts keep their tags, which the
     // settling then finds carried (or cannot prove empty).
-    notes_.push_back(
-        Joined({"the site would not list its ", Shown(routes_[type_]), " (",
-                SiteSaid(answer.status, answer.body), "): their merged tags stay on them"}));
+    notes_.push_back(SiteSentence(SiteWords::kTypeNotListed,
+                                  {routes_[type_], SiteSaid(answer.status, answer.body)}));
     return NextType();
   }
-  const std::string wrong =
-      "the site's list of posts is not what WordPress gives (posts with whole-number ids and "
-      "lists of tag ids, at most 100 a page, no more than it counts)";
+  const SiteSentence wrong(SiteWords::kMergedListWrong);
   const Answer body(answer.body);
   if (!body.Parsed() || !body.Root().IsArray() || body.Root().Size() > kItemsPerPage) {
     return Fail(TaggingEnd::SiteFailed, wrong);
@@ -279,7 +276,7 @@ void TagMerger::TakeListing(const SiteAnswer& answer, std::string_view unreachab
     if (changed_.contains(*id)) {
       // Changed, and listed again with a merged tag: the change did not hold.
       Work again{*id, type_, Work::Stage::ReRead, *tags, *tags, {}};
-      FailPost(again, "the site kept a merged tag on it after its update");
+      FailPost(again, SiteSentence(SiteWords::kKeptMergedTag));
       ++fresh;
       continue;
     }
@@ -329,7 +326,7 @@ void TagMerger::AskWork() {
   }
 }
 
-void TagMerger::FailPost(const Work& work, std::string why) {
+void TagMerger::FailPost(const Work& work, SiteSentence why) {
   posts_.push_back({work.post, false, std::move(why)});
   failed_.insert(work.post);
   // Its merged tags, as listed and as last known, stay: it still carries them.
@@ -343,9 +340,8 @@ void TagMerger::StopGroup(std::size_t group) {
   stopped_[group] = true;
   const TagGroup& stopped = groups_[group];
   for (const SiteTag& tag : stopped.merge) {
-    Keep(tag.id, Joined({"the tag it was to be merged into, ", std::to_string(stopped.keep.id),
-                         " '", Shown(EncodeUtf8(stopped.keep.name)),
-                         "', is no longer on the site: its group was not merged"}));
+    Keep(tag.id, SiteSentence(SiteWords::kKeptTagGone, {EncodeUtf8(stopped.keep.name)},
+                              {static_cast<std::size_t>(stopped.keep.id)}));
   }
 }
 
@@ -384,7 +380,7 @@ void TagMerger::TakeWork(std::span<const SiteAnswer> answers, std::string_view u
       going.push_back(std::move(work));
       continue;
     }
-    if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+    if (answer.status == 0) return Fail(TaggingEnd::NotReached, Given(unreachable));
     if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
     const Answer body(answer.body);
     std::optional<std::vector<long long>> held =
@@ -395,19 +391,18 @@ void TagMerger::TakeWork(std::span<const SiteAnswer> answers, std::string_view u
       continue;
     }
     if (!held) {
-      const std::string said = answer.status == 200
-                                   ? std::string("the site's answer is not WordPress's")
-                                   : SiteSaid(answer.status, answer.body);
-      FailPost(work, stage == Work::Stage::Restore
-                         ? Joined({"a tag it was to be merged into was deleted meanwhile, and "
-                                   "putting its own tags back failed (",
-                                   said, ")"})
-                         : said);
+      const std::string said = SiteSaid(answer.status, answer.body);
+      if (stage == Work::Stage::Restore) {
+        FailPost(work, SiteSentence(SiteWords::kPutBackFailed, {said}));
+      } else if (answer.status == 200) {
+        FailPost(work, SiteSentence(SiteWords::kAnswerNotWordPress));
+      } else {
+        FailPost(work, Given(said));
+      }
       continue;
     }
     if (stage == Work::Stage::Restore) {
-      FailPost(work,
-               "a tag it was to be merged into was deleted meanwhile: its tags were put back");
+      FailPost(work, SiteSentence(SiteWords::kPutBack));
       continue;
     }
     // Each group this request changed must see its kept tag on the post:
@@ -438,7 +433,7 @@ void TagMerger::TakeWork(std::span<const SiteAnswer> answers, std::string_view u
     work.now = std::move(*held);
     const bool more = Decide(work);
     if (more && stage == Work::Stage::Remove) {
-      FailPost(work, "the site kept a merged tag on it after its update");
+      FailPost(work, SiteSentence(SiteWords::kKeptMergedTag));
     } else if (more) {
       going.push_back(std::move(work));
     } else {
@@ -462,7 +457,7 @@ void TagMerger::Settle() {
   }
   // Without the plugin, a merged tag a post left as it was carries stays.
   for (const long long id : MergedIds(true)) {
-    if (heldBack_.contains(id) && !plugin_) Keep(id, "a post that could not be changed carries it");
+    if (heldBack_.contains(id) && !plugin_) Keep(id, SiteSentence(SiteWords::kCarriedByLeftPost));
   }
   if (plugin_) return AskMerge();
   if (candidates_.empty()) return NextGroups();
@@ -481,13 +476,12 @@ void TagMerger::AskCounts() {
 }
 
 void TagMerger::TakeCounts(const SiteAnswer& answer, std::string_view unreachable) {
-  if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+  if (answer.status == 0) return Fail(TaggingEnd::NotReached, Given(unreachable));
   if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
   const Answer body(answer.body);
   if (answer.status != 200 || !body.Parsed() || !body.Root().IsArray()) {
     for (const long long id : candidates_) {
-      Keep(id, Joined({"the site would not give its count of posts (",
-                       SiteSaid(answer.status, answer.body), ")"}));
+      Keep(id, SiteSentence(SiteWords::kNoCount, {SiteSaid(answer.status, answer.body)}));
     }
     return NextGroups();
   }
@@ -502,8 +496,8 @@ void TagMerger::TakeCounts(const SiteAnswer& answer, std::string_view unreachabl
     const auto found = counts.find(id);
     if (found == counts.end()) continue;  // gone already
     if (found->second > 0 && !dryRun_) {
-      Keep(id, Joined({"WordPress counts ", std::to_string(found->second),
-                       " published posts with it that no listing showed"}));
+      Keep(id, SiteSentence(SiteWords::kCountedUnlisted, {},
+                            {static_cast<std::size_t>(found->second)}));
       continue;
     }
     left.push_back(id);
@@ -535,8 +529,8 @@ void TagMerger::TakeCarriers(std::span<const SiteAnswer> answers, std::string_vi
           if (!Carries(post.tags, id)) continue;
           if (post.status == "publish") ++published_[id];
           if (!dryRun_) {
-            Keep(id, Joined({"post ", std::to_string(post.id), " (", Shown(post.status),
-                             ") still carries it"}));
+            Keep(id, SiteSentence(SiteWords::kStillOnPost, {post.status},
+                                  {static_cast<std::size_t>(post.id)}));
           }
         }
       }
@@ -544,11 +538,13 @@ void TagMerger::TakeCarriers(std::span<const SiteAnswer> answers, std::string_vi
     case TaggingEnd::NotReached:
     case TaggingEnd::UserRefused:
     case TaggingEnd::Stopped:
-      return Fail(carriers_->end(), carriers_->message());
+      return Fail(carriers_->end(), carriers_->said());
     default:
       for (const long long id : candidates_) {
-        Keep(id, Joined({"the site would not list its ", Shown(routes_[type_]),
-                         " to show what carries it (", carriers_->message(), ")"}));
+        SiteSentence why(SiteWords::kTypeNotListedForTag, {routes_[type_]});
+        const auto& more = carriers_->said().clauses;
+        why.clauses.insert(why.clauses.end(), more.begin(), more.end());
+        Keep(id, std::move(why));
       }
   }
   if (++type_ < routes_.size()) return AskCarriers();
@@ -557,9 +553,8 @@ void TagMerger::TakeCarriers(std::span<const SiteAnswer> answers, std::string_vi
     // this run cannot change it.
     for (const long long id : candidates_) {
       if (counts_[id] > static_cast<long long>(published_[id])) {
-        Keep(id,
-             Joined({"WordPress counts ", std::to_string(counts_[id]), " published posts with it, ",
-                     std::to_string(published_[id]), " of which the site lists"}));
+        Keep(id, SiteSentence(SiteWords::kCountedSomeListed, {},
+                              {static_cast<std::size_t>(counts_[id]), published_[id]}));
       }
     }
     return NextGroups();
@@ -597,7 +592,7 @@ void TagMerger::TakeDeletes(std::span<const SiteAnswer> answers, std::string_vie
     const std::size_t first = n * kTagsPerBatch;
     const std::size_t end = std::min(deleting_.size(), first + kTagsPerBatch);
     if (answer.status == 0 && answer.sent) {
-      return Fail(TaggingEnd::NotReached, std::string(unreachable));
+      return Fail(TaggingEnd::NotReached, Given(unreachable));
     }
     const Answer body(answer.body);
     const Json* responses = body.Parsed() ? Member(&body.Root(), "responses") : nullptr;
@@ -612,7 +607,7 @@ void TagMerger::TakeDeletes(std::span<const SiteAnswer> answers, std::string_vie
           (status->GetInt() == 200 || status->GetInt() == 404)) {
         ++deleted_;
       } else {
-        Keep(deleting_[k].id, "the site would not delete it");
+        Keep(deleting_[k].id, SiteSentence(SiteWords::kWouldNotDelete));
       }
     }
   }
@@ -648,15 +643,13 @@ void TagMerger::AskMerge() {
 // {"tags": [{"id", "deleted"} or {"id", "deleted": false, "why", "carried",
 // "carriers": [{"id", "type", "status"}, ...]}, ...]}
 void TagMerger::TakeMerge(const SiteAnswer& answer, std::string_view unreachable) {
-  if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+  if (answer.status == 0) return Fail(TaggingEnd::NotReached, Given(unreachable));
   if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
   const Answer body(answer.body);
   const Json* tags = body.Parsed() ? Member(&body.Root(), "tags") : nullptr;
   if (answer.status != 200 || tags == nullptr || !tags->IsArray()) {
-    return Fail(TaggingEnd::SiteFailed,
-                Joined({"the site's Lumora plugin did not delete the merged tags (",
-                        SiteSaid(answer.status, answer.body),
-                        "); every post carries the kept tags: run again to finish"}));
+    return Fail(TaggingEnd::SiteFailed, SiteSentence(SiteWords::kPluginDidNotDelete,
+                                                     {SiteSaid(answer.status, answer.body)}));
   }
   std::set<long long> answered;
   for (const Json& tag : tags->GetArray()) {
@@ -669,38 +662,35 @@ void TagMerger::TakeMerge(const SiteAnswer& answer, std::string_view unreachable
       continue;
     }
     // The plugin says why in a word; the sentence is this core's.
-    static const std::pair<std::string_view, std::string_view> kWhy[] = {
-        {"kept-gone", "the tag it was to be merged into is no longer on the site"},
-        {"database", "the site's database did not answer the check"},
-        {"refused", "the site would not delete it"}};
+    static const std::pair<std::string_view, SiteWords> kWhy[] = {
+        {"kept-gone", SiteWords::kKeptTagNotOnSite},
+        {"database", SiteWords::kDatabaseDidNotAnswer},
+        {"refused", SiteWords::kWouldNotDelete}};
     const std::string word = StringOf(Member(&tag, "why"));
-    std::string why = "the site kept it";
-    for (const auto& [said, sentence] : kWhy) {
-      if (word == said) why = sentence;
+    SiteSentence why(SiteWords::kSiteKeptIt);
+    for (const auto& [said, words] : kWhy) {
+      if (word == said) why = SiteSentence(words);
     }
+    std::string list;
     if (const Json* carriers = Member(&tag, "carriers");
         carriers != nullptr && carriers->IsArray()) {
-      std::string list;
       for (const Json& carrier : carriers->GetArray()) {
         const std::optional<long long> post = IdOf(Member(&carrier, "id"));
         if (!post) continue;
         list += Joined({list.empty() ? "" : ", ", std::to_string(*post), " (",
-                        Shown(StringOf(Member(&carrier, "type"))), ", ",
-                        Shown(StringOf(Member(&carrier, "status"))), ")"});
-      }
-      const Json* carried = Member(&tag, "carried");
-      if (!list.empty()) {
-        why = Joined({"still carried by ",
-                      carried != nullptr && carried->IsInt64()
-                          ? std::to_string(carried->GetInt64()) + " objects: "
-                          : "",
-                      list});
+                        StringOf(Member(&carrier, "type")), ", ",
+                        StringOf(Member(&carrier, "status")), ")"});
       }
     }
-    Keep(*id, why);
+    const Json* carried = Member(&tag, "carried");
+    if (!list.empty() && carried != nullptr && carried->IsUint64()) {
+      why = SiteSentence(SiteWords::kCarriedBy, {list},
+                         {static_cast<std::size_t>(carried->GetUint64())});
+    }
+    Keep(*id, std::move(why));
   }
   for (const long long id : MergedIds(true)) {
-    if (!answered.contains(id)) Keep(id, "the site's Lumora plugin did not say it deleted it");
+    if (!answered.contains(id)) Keep(id, SiteSentence(SiteWords::kPluginSilent));
   }
   NextGroups();
 }

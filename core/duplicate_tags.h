@@ -36,7 +36,8 @@ class DuplicateLister {
 
   bool Ended() const;
   TaggingEnd end() const;
-  const std::string& message() const;
+  const SiteSentence& said() const;
+  std::string message() const { return said().English(); }
   bool plugin() const { return plugin_; }
   // The tags read: the site's every tag, or with the plugin those in groups.
   const std::vector<SiteTag>& tags() const { return reader_->tags(); }
@@ -47,20 +48,20 @@ class DuplicateLister {
   std::optional<PageReader> reader_;
   bool plugin_ = false;
   TaggingEnd end_ = TaggingEnd::Done;
-  std::string message_;
+  SiteSentence said_;
 };
 
 // What merging did to one post, for its line.
 struct MergedPost {
   long long post = 0;
   bool done = false;
-  std::string message;  // why not, when not
+  SiteSentence why;  // why not, when not
 };
 
 // A merged tag left on the site, and why.
 struct KeptTag {
   SiteTag tag;
-  std::string why;
+  SiteSentence why;
 };
 
 // Merges the groups. First whether the user may manage tags (nothing is
@@ -93,7 +94,8 @@ class TagMerger {
   // Done even when some posts or tags were left (they are named below);
   // otherwise what ended the run.
   TaggingEnd end() const { return end_; }
-  const std::string& message() const { return message_; }
+  const SiteSentence& said() const { return said_; }
+  std::string message() const { return said_.English(); }
   // Every post met so far, in order: the front end shows progress by them.
   const std::vector<MergedPost>& posts() const { return posts_; }
   // The posts to change, as the site counts them when each type's listing
@@ -109,7 +111,7 @@ class TagMerger {
   // Whether everything carried was moved and every merged tag deleted.
   bool Whole() const;
   // What the run met on the way (types of posts it may not list).
-  const std::vector<std::string>& notes() const { return notes_; }
+  const std::vector<SiteSentence>& notes() const { return notes_; }
 
  private:
   enum class Phase { Check, List, Move, Counts, Carriers, Merge, Delete };
@@ -121,7 +123,7 @@ class TagMerger {
     std::vector<long long> listed, now, sent;
   };
 
-  void Fail(TaggingEnd end, std::string message);
+  void Fail(TaggingEnd end, SiteSentence said);
   void TakeCheck(std::span<const SiteAnswer> answers, std::string_view unreachable);
   void StartGroups();
   std::vector<long long> MergedIds(bool activeOnly) const;
@@ -132,7 +134,7 @@ class TagMerger {
   void AskWork();
   void TakeWork(std::span<const SiteAnswer> answers, std::string_view unreachable);
   bool Decide(Work& work);
-  void FailPost(const Work& work, std::string why);
+  void FailPost(const Work& work, SiteSentence why);
   void StopGroup(std::size_t group);
   void Settle();
   void AskCounts();
@@ -141,7 +143,7 @@ class TagMerger {
   void TakeCarriers(std::span<const SiteAnswer> answers, std::string_view unreachable);
   void AskMerge();
   void TakeMerge(const SiteAnswer& answer, std::string_view unreachable);
-  void Keep(long long tag, std::string why);
+  void Keep(long long tag, SiteSentence why);
   void SendDeletes();
   void TakeDeletes(std::span<const SiteAnswer> answers, std::string_view unreachable);
   void NextGroups();
@@ -171,10 +173,10 @@ class TagMerger {
   std::vector<SiteTag> deleting_;
   std::size_t toChange_ = 0, deleted_ = 0;
   TaggingEnd end_ = TaggingEnd::Done;
-  std::string message_;
+  SiteSentence said_;
   std::vector<MergedPost> posts_;
   std::vector<KeptTag> kept_;
-  std::vector<std::string> notes_;
+  std::vector<SiteSentence> notes_;
 };
 
 }  // namespace lumora

@@ -204,44 +204,32 @@ class NameTable {
 
 namespace {
 
-// The problem's place and its sentence, its numbers written by `number`.
-template <typename Number>
-std::u16string Worded(const KeywordFileProblem& problem, std::u16string_view wording,
-                      std::u16string_view rowWord, std::u16string_view columnWords, Number number) {
+// The problem's place and its sentence.
+std::u16string ProblemWords(const KeywordFileProblem& problem, bool persian) {
   std::u16string text;
-  if (problem.row > 0) text.append(rowWord).append(number(problem.row));
-  if (problem.column > 0) text.append(columnWords).append(number(problem.column));
-  if (!text.empty()) text += u": ";
-  for (std::size_t i = 0; i < wording.size(); ++i) {
-    const char16_t next = i + 1 < wording.size() ? wording[i + 1] : u'\0';
-    if (wording[i] != u'%' || (next != u'n' && next != u'm' && next != u'1' && next != u'2')) {
-      text += wording[i];
-      continue;
-    }
-    ++i;
-    if (next == u'n') text.append(number(problem.number));
-    if (next == u'm') text.append(number(problem.second));
-    if (next == u'1') text.append(problem.text);
-    if (next == u'2') text.append(problem.other);
+  const auto number = [persian](std::size_t n) {
+    return Worded(u"%n", std::span<const std::size_t>(&n, 1), {}, persian);
+  };
+  if (problem.row > 0)
+    text.append(persian ? kPersianRowWord : kRowWord).append(number(problem.row));
+  if (problem.column > 0) {
+    text.append(persian ? kPersianColumnWords : kColumnWords).append(number(problem.column));
   }
-  return text;
-}
-
-std::u16string AsciiNumber(std::size_t number) {
-  const std::string digits = std::to_string(number);
-  return {digits.begin(), digits.end()};
+  if (!text.empty()) text += u": ";
+  const FaultWording wording = KeywordFaultWording(problem.fault);
+  const std::size_t numbers[] = {problem.number, problem.second};
+  const std::u16string texts[] = {problem.text, problem.other};
+  return text + Worded(persian ? wording.persian : wording.english, numbers, texts, persian);
 }
 
 }  // namespace
 
 std::string ProblemText(const KeywordFileProblem& problem) {
-  return EncodeUtf8(Worded(problem, KeywordFaultWording(problem.fault).english, kRowWord,
-                           kColumnWords, AsciiNumber));
+  return EncodeUtf8(ProblemWords(problem, false));
 }
 
 std::u16string PersianProblemText(const KeywordFileProblem& problem) {
-  return Worded(problem, KeywordFaultWording(problem.fault).persian, kPersianRowWord,
-                kPersianColumnWords, PersianNumber);
+  return ProblemWords(problem, true);
 }
 
 std::u16string_view EncodingName(KeywordFileEncoding encoding) {

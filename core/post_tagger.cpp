@@ -136,24 +136,27 @@ struct PostTagger::State {
 
   const TaggingPolicy& policy() const { return tagging.policy(); }
 
-  void End(TaggingEnd end, std::string message) {
+  void End(TaggingEnd end, SiteSentence said) {
     outcome.end = end;
-    outcome.message = std::move(message);
     if (end != TaggingEnd::Done && end != TaggingEnd::DryRun && making) {
       if (!outcome.madeOnNoPost.empty()) {
-        outcome.message += "; tags made that are on no post: " + Quoted(outcome.madeOnNoPost);
+        said.Then(SiteWords::kMadeOnNoPost, {Quoted(outcome.madeOnNoPost)});
       }
       if (!outcome.maybeMade.empty()) {
-        outcome.message += "; tags the site may have made: " + Quoted(outcome.maybeMade);
+        said.Then(SiteWords::kMaybeMade, {Quoted(outcome.maybeMade)});
       }
     }
+    outcome.message = said.English();
+    outcome.said = std::move(said);
     requests.clear();
     ended = true;
   }
-  void Wrong(std::string_view answerTo, std::string_view expected) {
-    End(TaggingEnd::SiteFailed,
-        Joined({"the site's answer to ", answerTo, " is not what WordPress gives (", expected, ")",
-                making ? "" : "; nothing was changed"}));
+  // An answer not of WordPress's shape; before any tag is made, nothing was
+  // changed.
+  void Wrong(SiteWords words) {
+    SiteSentence said(words);
+    if (!making) said.Then(SiteWords::kNothingChanged);
+    End(TaggingEnd::SiteFailed, std::move(said));
   }
 
   // A status every step treats alike: the user refused.
@@ -197,31 +200,24 @@ struct PostTagger::State {
   // The post's title (decoded) and tags from a read; nothing when it ended.
   std::optional<std::pair<std::string, std::vector<long long>>> PostRead(const SiteAnswer& answer) {
     if (UserRefused(answer)) return std::nullopt;
+    const std::string said = SiteSaid(answer.status, answer.body);
     if (answer.status == 404) {
-      End(TaggingEnd::SiteFailed,
-          Joined({"no such post on the site (", SiteSaid(answer.status, answer.body),
-                  "); check its id"}));
+      End(TaggingEnd::SiteFailed, SiteSentence(SiteWords::kNoSuchPost, {said}));
       return std::nullopt;
     }
     if (answer.status != 200) {
-      End(TaggingEnd::SiteFailed,
-          Joined({"the site would not give it (", SiteSaid(answer.status, answer.body),
-                  "); the user must be able to edit it"}));
+      End(TaggingEnd::SiteFailed, SiteSentence(SiteWords::kPostNotGiven, {said}));
       return std::nullopt;
     }
     const Answer body(answer.body);
     if (!body.Parsed()) {
-      End(TaggingEnd::SiteFailed,
-          Joined({"the site's answer is not JSON (", SiteSaid(answer.status, answer.body), ")"}));
+      End(TaggingEnd::SiteFailed, SiteSentence(SiteWords::kNotJson, {said}));
       return std::nullopt;
     }
     const Json* raw = Member(Member(&body.Root(), "title"), "raw");
     std::optional<std::vector<long long>> tags = IdsOf(Member(&body.Root(), "tags"));
     if (raw == nullptr || !raw->IsString() || !tags) {
-      End(TaggingEnd::SiteFailed,
-          Joined({"the site's answer is not a post's (it needs a raw title and a list of tag "
-                  "ids)",
-                  making ? "" : "; nothing was changed"}));
+      Wrong(SiteWords::kNotAPost);
       return std::nullopt;
     }
     return std::pair{WithoutEntities(StringOf(raw)), std::move(*tags)};
@@ -236,7 +232,8 @@ struct PostTagger::State {
     const TagResult& result = pipeline.Run(title ? *title : own.value_or(u""));
     if (result.failed) {
       outcome.check = result.failed;
-      End(TaggingEnd::CheckFailed, EncodeUtf8(result.failed->message));
+      End(TaggingEnd::CheckFailed,
+          SiteSentence(SiteWords::kGiven, {EncodeUtf8(result.failed->message)}));
       return;
     }
     outcome.notes = CountsSentences(result.counts, pipeline.request());
@@ -245,8 +242,7 @@ struct PostTagger::State {
     // Publishing nothing would leave the post as it was while saying it was
     // done, and replacing would empty it.
     if (result.tags.empty()) {
-      End(TaggingEnd::CheckFailed,
-          "no tag is left for WordPress (every tag was left out); the post is left as it was");
+      End(TaggingEnd::CheckFailed, SiteSentence(SiteWords::kNoTagLeft));
       return;
     }
     names.assign(result.tags.size(), {});
@@ -256,7 +252,7 @@ struct PostTagger::State {
     if (policy().dryRun && !policy().existingOnly) {
       outcome.names = names;
       outcome.tags = names.size();
-      End(TaggingEnd::DryRun, "");
+      End(TaggingEnd::DryRun, {});
       return;
     }
     ids.assign(names.size(), 0);
@@ -306,13 +302,12 @@ struct PostTagger::State {
     if (UserRefused(answer)) return false;
     if (answer.status != 200) {
       End(TaggingEnd::SiteFailed,
-          Joined({"looking tags up failed (", SiteSaid(answer.status, answer.body), ")"}));
+          SiteSentence(SiteWords::kLookupFailed, {SiteSaid(answer.status, answer.body)}));
       return false;
     }
-    const std::string_view expected = "tags with whole-number ids, of the slugs asked for";
     const Answer found(answer.body);
     if (!found.Parsed() || !found.Root().IsArray() || found.Root().Size() > kItemsPerPage) {
-      Wrong("looking tags up", expected);
+      Wrong(SiteWords::kLookupWrong);
       return false;
     }
     for (const Json& tag : found.Root().GetArray()) {
@@ -322,7 +317,7 @@ struct PostTagger::State {
       const auto entry =
           slug != nullptr && slug->IsString() ? bySlug.find(StringOf(slug)) : bySlug.end();
       if (!id || entry == bySlug.end()) {
-        Wrong("looking tags up", expected);
+        Wrong(SiteWords::kLookupWrong);
         return false;
       }
       const std::optional<std::u16string> spelled =
@@ -435,13 +430,11 @@ struct PostTagger::State {
   void OnSpellings(const SiteAnswer& answer) {
     if (UserRefused(answer)) return;
     if (answer.status != 200) {
-      End(TaggingEnd::SiteFailed, Joined({"looking tags up by their spellings failed (",
-                                          SiteSaid(answer.status, answer.body), ")"}));
+      End(TaggingEnd::SiteFailed,
+          SiteSentence(SiteWords::kSpellingsFailed, {SiteSaid(answer.status, answer.body)}));
       return;
     }
-    const auto wrong = [this] {
-      Wrong("looking tags up by their spellings", "tags with whole-number ids, names and counts");
-    };
+    const auto wrong = [this] { Wrong(SiteWords::kSpellingsWrong); };
     const Answer found(answer.body);
     if (!found.Parsed() || !found.Root().IsArray()) {
       wrong();
@@ -490,7 +483,7 @@ struct PostTagger::State {
   // One made tag's answer: its id (made now, or one WordPress had under
   // another slug: term_exists), or 0 where the user may not make tags;
   // otherwise what was wrong.
-  std::optional<std::string> OnMade(std::size_t k, long status, const Json* body) {
+  std::optional<SiteSentence> OnMade(std::size_t k, long status, const Json* body) {
     const std::u16string& name = names[missing[k]];
     const std::string code = StringOf(Member(body, "code"));
     // A site that lets this user tag posts but not make tags refuses each
@@ -503,14 +496,14 @@ struct PostTagger::State {
     } else if (code == "term_exists") {
       id = Member(Member(body, "data"), "term_id");
     } else {
-      return Joined({"making tag '", Shown(EncodeUtf8(name)), "' failed (HTTP ",
-                     std::to_string(status), code.empty() ? "" : " ", Shown(code), ")"});
+      return SiteSentence(SiteWords::kMakingTagFailed,
+                          {EncodeUtf8(name), Joined({"HTTP ", std::to_string(status),
+                                                     code.empty() ? "" : " ", code})});
     }
     const std::optional<long long> value = IdOf(id);
     if (!value) {
       if (madeNow) outcome.maybeMade.push_back(name);
-      return "the site's answer to making tags is not what WordPress gives (tags with "
-             "whole-number ids)";
+      return SiteSentence(SiteWords::kMakingWrongIds);
     }
     if (madeNow) outcome.madeOnNoPost.push_back(name);
     ids[missing[k]] = *value;
@@ -520,9 +513,9 @@ struct PostTagger::State {
   // Every answer is read, so that each tag made is known, before a failure
   // ends the tagging.
   void OnMaking(std::span<const SiteAnswer> answers, std::string_view unreachable) {
-    std::optional<std::pair<TaggingEnd, std::string>> failure;
-    const auto fail = [&](TaggingEnd end, std::string message) {
-      if (!failure) failure.emplace(end, std::move(message));
+    std::optional<std::pair<TaggingEnd, SiteSentence>> failure;
+    const auto fail = [&](TaggingEnd end, SiteSentence said) {
+      if (!failure) failure.emplace(end, std::move(said));
     };
     const auto maybe = [&](std::size_t first, std::size_t end) {
       for (std::size_t k = first; k < end; ++k) outcome.maybeMade.push_back(names[missing[k]]);
@@ -534,7 +527,7 @@ struct PostTagger::State {
       if (answer.status == 0) {
         // Without an answer, it may have made its tags.
         maybe(first, end);
-        fail(TaggingEnd::NotReached, std::string(unreachable));
+        fail(TaggingEnd::NotReached, SiteSentence(SiteWords::kGiven, {std::string(unreachable)}));
         continue;
       }
       if (answer.status == 401) {
@@ -546,9 +539,9 @@ struct PostTagger::State {
         if (!body.Parsed()) {
           maybe(first, end);
           fail(TaggingEnd::SiteFailed,
-               Joined({"making tag '", Shown(EncodeUtf8(names[missing[first]])), "' failed (",
-                       SiteSaid(answer.status, answer.body), ")"}));
-        } else if (std::optional<std::string> wrong = OnMade(first, answer.status, &body.Root())) {
+               SiteSentence(SiteWords::kMakingTagFailed, {EncodeUtf8(names[missing[first]]),
+                                                          SiteSaid(answer.status, answer.body)}));
+        } else if (std::optional<SiteSentence> wrong = OnMade(first, answer.status, &body.Root())) {
           fail(TaggingEnd::SiteFailed, std::move(*wrong));
         }
         continue;
@@ -556,15 +549,13 @@ struct PostTagger::State {
       if (answer.status != 207 && answer.status != 200) {
         maybe(first, end);
         fail(TaggingEnd::SiteFailed,
-             Joined({"making tags failed (", SiteSaid(answer.status, answer.body), ")"}));
+             SiteSentence(SiteWords::kMakingFailed, {SiteSaid(answer.status, answer.body)}));
         continue;
       }
       const Json* responses = body.Parsed() ? Member(&body.Root(), "responses") : nullptr;
       if (responses == nullptr || !responses->IsArray() || responses->Size() != end - first) {
         maybe(first, end);
-        fail(TaggingEnd::SiteFailed,
-             "the site's answer to making tags is not what WordPress gives (an answer for each "
-             "tag)");
+        fail(TaggingEnd::SiteFailed, SiteSentence(SiteWords::kMakingWrongCount));
         continue;
       }
       for (std::size_t k = first; k < end; ++k) {
@@ -572,10 +563,8 @@ struct PostTagger::State {
         const Json* status = Member(&each, "status");
         if (status == nullptr || !status->IsInt()) {
           outcome.maybeMade.push_back(names[missing[k]]);
-          fail(TaggingEnd::SiteFailed,
-               "the site's answer to making tags is not what WordPress gives (tags with "
-               "whole-number ids)");
-        } else if (std::optional<std::string> wrong =
+          fail(TaggingEnd::SiteFailed, SiteSentence(SiteWords::kMakingWrongIds));
+        } else if (std::optional<SiteSentence> wrong =
                        OnMade(k, status->GetInt(), Member(&each, "body"))) {
           fail(TaggingEnd::SiteFailed, std::move(*wrong));
         }
@@ -630,16 +619,15 @@ struct PostTagger::State {
     outcome.tags = ids.size();
     if (ids.empty()) {
       End(TaggingEnd::CheckFailed,
-          Joined({"none of its tags ", policy().existingOnly ? "is on the site" : "could be made",
-                  "; the post is left as it was"}));
+          SiteSentence(policy().existingOnly ? SiteWords::kNoneOnSite : SiteWords::kNoneMade));
       return;
     }
     if (policy().dryRun) {
-      End(TaggingEnd::DryRun, "");
+      End(TaggingEnd::DryRun, {});
       return;
     }
     if (stopAsked && !making) {
-      End(TaggingEnd::Stopped, "stopped; the post is left as it was");
+      End(TaggingEnd::Stopped, SiteSentence(SiteWords::kStoppedPostLeft));
       return;
     }
     ReadPost(SiteStep::ReReadPost);
@@ -655,7 +643,7 @@ struct PostTagger::State {
     outcome.added = NotIn(tags, now);
     outcome.takenOff = NotIn(now, tags);
     if (outcome.added == 0 && outcome.takenOff == 0) {
-      End(TaggingEnd::Done, std::to_string(ids.size()) + " tags, already there");
+      End(TaggingEnd::Done, SiteSentence(SiteWords::kAlreadyThere, {}, {ids.size()}));
       return;
     }
     Ask(SiteStep::UpdatePost, "POST", postRoute, "_fields=id,tags", "{\"tags\":" + Ids(tags) + "}");
@@ -667,7 +655,7 @@ struct PostTagger::State {
     if (UserRefused(answer)) return;
     if (answer.status != 200) {
       End(TaggingEnd::SiteFailed,
-          Joined({"updating its tags failed (", SiteSaid(answer.status, answer.body), ")"}));
+          SiteSentence(SiteWords::kUpdateFailed, {SiteSaid(answer.status, answer.body)}));
       return;
     }
     // The answer is the post as saved: it must hold every tag sent.
@@ -677,17 +665,14 @@ struct PostTagger::State {
         saved.Parsed() ? IdsOf(Member(&saved.Root(), "tags")) : std::nullopt;
     if (!now || NotIn(sent, *now) > 0) {
       End(TaggingEnd::SiteFailed,
-          Joined({"the site's answer to the update does not show the tags sent (",
-                  SiteSaid(answer.status, answer.body), "); check the post's tags on the site"}));
+          SiteSentence(SiteWords::kUpdateNotShown, {SiteSaid(answer.status, answer.body)}));
       return;
     }
     outcome.madeOnNoPost.clear();
     outcome.maybeMade.clear();
     End(TaggingEnd::Done,
-        Joined({std::to_string(ids.size()), " tags, ", std::to_string(outcome.added), " added",
-                policy().replace ? ", " : "",
-                policy().replace ? std::to_string(outcome.takenOff) : "",
-                policy().replace ? " taken off" : ""}));
+        SiteSentence(policy().replace ? SiteWords::kDoneReplaced : SiteWords::kDone, {},
+                     {ids.size(), outcome.added, outcome.takenOff}));
   }
 };
 
@@ -711,7 +696,7 @@ void PostTagger::Take(std::span<const SiteAnswer> answers, std::string_view unre
   }
   if (std::any_of(answers.begin(), answers.end(),
                   [](const SiteAnswer& answer) { return answer.status == 0 && answer.sent; })) {
-    s.End(TaggingEnd::NotReached, std::string(unreachable));
+    s.End(TaggingEnd::NotReached, SiteSentence(SiteWords::kGiven, {std::string(unreachable)}));
     return;
   }
   switch (step) {
@@ -755,7 +740,7 @@ void PostTagger::Stop() {
   State& s = *state_;
   s.stopAsked = true;
   if (s.ended || s.making) return;
-  s.End(TaggingEnd::Stopped, "stopped; the post is left as it was");
+  s.End(TaggingEnd::Stopped, SiteSentence(SiteWords::kStoppedPostLeft));
 }
 
 bool PostTagger::Ended() const { return state_->ended; }
@@ -767,7 +752,7 @@ SiteProbe::SiteProbe(SiteFacts& facts) : facts_(facts) { requests_.push_back(Ind
 
 void SiteProbe::Stop() {
   end_ = TaggingEnd::Stopped;
-  message_ = "stopped";
+  said_ = SiteSentence(SiteWords::kStopped);
   requests_.clear();
 }
 
@@ -776,7 +761,7 @@ void SiteProbe::Take(std::span<const SiteAnswer> answers, std::string_view unrea
   requests_.clear();
   if (answers[0].status == 0) {
     end_ = TaggingEnd::NotReached;
-    message_ = std::string(unreachable);
+    said_ = SiteSentence(SiteWords::kGiven, {std::string(unreachable)});
     return;
   }
   facts_.keyLookup = HasLumoraPlugin(answers[0]);

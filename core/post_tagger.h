@@ -39,8 +39,10 @@ struct TaggingOutcome {
   TaggingEnd end = TaggingEnd::Done;
   // Lines said on the way (what the profile did, tags not on the site).
   std::vector<std::string> notes;
-  // The end in one line, in English, without the post's name.
+  // The end in one line, without the post's name: in English, and as the
+  // core words it in either language.
   std::string message;
+  SiteSentence said;
   // The failed check, for a front end that moves the focus.
   std::optional<FailedCheck> check;
   std::size_t tags = 0, added = 0, takenOff = 0;  // Lumora's tags on the post
@@ -126,14 +128,16 @@ class SiteProbe {
 
   bool Ended() const { return requests_.empty(); }
   TaggingEnd end() const { return end_; }
-  const std::string& message() const { return message_; }
+  const SiteSentence& said() const { return said_; }
+  std::string message() const { return said_.English(); }
   const std::string& note() const { return note_; }
 
  private:
   SiteFacts& facts_;
   std::vector<SiteRequest> requests_;
   TaggingEnd end_ = TaggingEnd::Done;
-  std::string message_, note_;
+  SiteSentence said_;
+  std::string note_;
 };
 
 }  // namespace lumora

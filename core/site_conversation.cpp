@@ -48,9 +48,32 @@ std::string SiteSaid(long status, std::string_view body) {
   return said;
 }
 
-std::string RefusedUser(const SiteAnswer& answer) {
-  return Joined({"the site refused the user (", SiteSaid(answer.status, answer.body), ")"});
+SiteSentence RefusedUser(const SiteAnswer& answer) {
+  return SiteSentence(SiteWords::kRefusedUser, {SiteSaid(answer.status, answer.body)});
 }
+
+namespace {
+
+// The clauses worded in one language and joined.
+std::u16string Sentence(const SiteSentence& sentence, bool persian) {
+  std::u16string text;
+  for (const SiteSentence::Clause& clause : sentence.clauses) {
+    if (!text.empty()) text += persian ? u"\u061B " : u"; ";
+    std::vector<std::u16string> texts;
+    for (const std::string& each : clause.texts) {
+      texts.push_back(DecodeUtf8(Shown(each)).value_or(u""));
+    }
+    const FaultWording wording = SiteWording(clause.words);
+    text +=
+        Worded(persian ? wording.persian : wording.english, clause.numbers, texts, persian, true);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SiteSentence::English() const { return EncodeUtf8(Sentence(*this, false)); }
+std::u16string SiteSentence::Persian() const { return Sentence(*this, true); }
 
 std::string WithoutEntities(std::string_view raw) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {

@@ -11,7 +11,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "core/texts.h"
 
 namespace lumora {
 
@@ -104,12 +107,41 @@ struct SiteTag {
   long long count = 0;  // the published posts that carry it, as WordPress counts
 };
 
+// What a conversation says of the site: clauses of the core's words
+// (texts.h), joined by "; ", each filled with texts (what the site said, a
+// tag's name, a type of post; UTF-8 as they came) and numbers. Worded in
+// English for lumora-tags and in Persian for a Persian admin, where what
+// the site said stays as it said it, isolated within the sentence.
+struct SiteSentence {
+  struct Clause {
+    SiteWords words = SiteWords::kGiven;
+    std::vector<std::string> texts;
+    std::vector<std::size_t> numbers;
+  };
+  std::vector<Clause> clauses;
+
+  SiteSentence() = default;
+  explicit SiteSentence(SiteWords words, std::vector<std::string> texts = {},
+                        std::vector<std::size_t> numbers = {}) {
+    Then(words, std::move(texts), std::move(numbers));
+  }
+  SiteSentence& Then(SiteWords words, std::vector<std::string> texts = {},
+                     std::vector<std::size_t> numbers = {}) {
+    clauses.push_back({words, std::move(texts), std::move(numbers)});
+    return *this;
+  }
+  bool empty() const { return clauses.empty(); }
+  // The sentence in English (UTF-8), or in Persian.
+  std::string English() const;
+  std::u16string Persian() const;
+};
+
 // What the site said, for a message: "HTTP 403 code: its message", its
 // text escaped as Shown (utf8.h) escapes it.
 std::string SiteSaid(long status, std::string_view body);
 
 // "the site refused the user (HTTP 401 ...)": the words for an answer of 401.
-std::string RefusedUser(const SiteAnswer& answer);
+SiteSentence RefusedUser(const SiteAnswer& answer);
 
 // A name or title as its author sees it: WordPress keeps "&", "<", ">" and
 // quotes as entities in a raw title saved by a user who may not post HTML,

@@ -33,21 +33,17 @@ SiteRequest PageReader::Page(std::size_t page) const {
           SiteShape::Array};
 }
 
-void PageReader::Fail(TaggingEnd end, std::string message) {
+void PageReader::Fail(TaggingEnd end, SiteSentence said) {
   end_ = end;
-  message_ = std::move(message);
+  said_ = std::move(said);
   requests_.clear();
 }
 
-void PageReader::Stop() { Fail(TaggingEnd::Stopped, "stopped while reading the site's pages"); }
+void PageReader::Stop() { Fail(TaggingEnd::Stopped, SiteSentence(SiteWords::kStoppedReading)); }
 
 bool PageReader::TakePage(const SiteAnswer& answer, bool& fresh, bool& empty) {
-  const std::string wrong =
-      items_ == Items::Tags
-          ? "the site's list of tags is not what WordPress gives (tags with whole-number ids, "
-            "names, slugs and counts, and the count of pages its count of tags fills)"
-          : "the site's list of posts is not what WordPress gives (posts with whole-number ids "
-            "and lists of tag ids, and the count of pages its count of posts fills)";
+  const SiteSentence wrong(items_ == Items::Tags ? SiteWords::kTagsListWrong
+                                                 : SiteWords::kPostsListWrong);
   // WordPress gives both counts with every page, the pages those items fill.
   const std::optional<std::size_t> total = CountOf(answer.total);
   const std::optional<std::size_t> pages = CountOf(answer.totalPages);
@@ -104,15 +100,25 @@ bool PageReader::TakePage(const SiteAnswer& answer, bool& fresh, bool& empty) {
 void PageReader::Take(std::span<const SiteAnswer> answers, std::string_view unreachable) {
   if (requests_.empty() || answers.size() != requests_.size()) return;
   bool fresh = false, empty = false;
-  for (const SiteAnswer& answer : answers) {
+  std::size_t emptyPage = 0;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const SiteAnswer& answer = answers[i];
     if (!answer.sent) continue;
-    if (answer.status == 0) return Fail(TaggingEnd::NotReached, std::string(unreachable));
+    if (answer.status == 0) {
+      return Fail(TaggingEnd::NotReached,
+                  SiteSentence(SiteWords::kGiven, {std::string(unreachable)}));
+    }
     if (answer.status == 401) return Fail(TaggingEnd::UserRefused, RefusedUser(answer));
     if (answer.status != 200) {
-      return Fail(TaggingEnd::SiteFailed, Joined({"reading the site's pages failed (",
-                                                  SiteSaid(answer.status, answer.body), ")"}));
+      return Fail(TaggingEnd::SiteFailed,
+                  SiteSentence(SiteWords::kPagesFailed, {SiteSaid(answer.status, answer.body)}));
     }
+    const bool wasEmpty = empty;
     if (!TakePage(answer, fresh, empty)) return;
+    if (empty && !wasEmpty) {
+      const std::string& query = requests_[i].query;
+      emptyPage = CountOf(std::string_view(query).substr(query.rfind('=') + 1)).value_or(0);
+    }
   }
   // Those not started once one failed are asked again.
   std::vector<SiteRequest> again;
@@ -122,8 +128,9 @@ void PageReader::Take(std::span<const SiteAnswer> answers, std::string_view unre
   // An empty page, or pages of what was read already, end it.
   if (again.empty() && (empty || !fresh)) {
     if (next_ <= lastPage_) {
-      notes_.push_back(Joined({"a page before the last of the site's ", std::to_string(lastPage_),
-                               " held nothing new to this user; the reading ends there"}));
+      notes_.push_back(Joined(
+          {"the site's page ", std::to_string(emptyPage ? emptyPage : next_ - 1), " of ",
+           std::to_string(lastPage_), " held nothing new to this user; the listing ends there"}));
     }
     requests_.clear();
     return;

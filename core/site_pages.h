@@ -42,7 +42,8 @@ class PageReader {
 
   bool Ended() const { return requests_.empty(); }
   TaggingEnd end() const { return end_; }
-  const std::string& message() const { return message_; }
+  const SiteSentence& said() const { return said_; }
+  std::string message() const { return said_.English(); }
   const std::vector<SiteTag>& tags() const { return tags_; }
   const std::vector<ListedPost>& posts() const { return posts_; }
   // The site's count of items, as its last page said it.
@@ -52,7 +53,7 @@ class PageReader {
 
  private:
   SiteRequest Page(std::size_t page) const;
-  void Fail(TaggingEnd end, std::string message);
+  void Fail(TaggingEnd end, SiteSentence said);
   // Reads one answer's items; false when it ended the reading.
   bool TakePage(const SiteAnswer& answer, bool& fresh, bool& empty);
 
@@ -64,7 +65,7 @@ class PageReader {
   std::set<long long> read_;
   std::vector<SiteRequest> requests_;
   TaggingEnd end_ = TaggingEnd::Done;
-  std::string message_;
+  SiteSentence said_;
   std::vector<std::string> notes_;
   std::vector<SiteTag> tags_;
   std::vector<ListedPost> posts_;

@@ -136,6 +136,76 @@ struct FaultWording {
 };
 FaultWording KeywordFaultWording(KeywordFault fault);
 
+// A wording with its %n and %m filled by numbers and its %1 and %2 by
+// texts: in English with ASCII digits and the texts as they are; in
+// Persian with Persian digits, and each text isolated (FSI ... PDI) where
+// `isolate` asks, so that a text in the other direction keeps its place.
+std::u16string Worded(std::u16string_view wording, std::span<const std::size_t> numbers,
+                      std::span<const std::u16string> texts, bool persian, bool isolate = false);
+
+// What the core says of a WordPress site and its answers (the tagger, the
+// page reader, the lister and the merger), each worded in English (for
+// lumora-tags) and in Persian (for a Persian admin). %1 and %2 are texts:
+// what the site said ("HTTP 403 code: its message", as it said it), a
+// tag's name, a type of post; %n and %m numbers.
+enum class SiteWords : unsigned char {
+  kGiven,  // the front end's own words, as they are
+  kNothingChanged,
+  kRefusedUser,
+  kNoSuchPost,
+  kPostNotGiven,
+  kNotJson,
+  kNotAPost,
+  kNoTagLeft,
+  kLookupFailed,
+  kLookupWrong,
+  kSpellingsFailed,
+  kSpellingsWrong,
+  kMakingTagFailed,
+  kMakingFailed,
+  kMakingWrongIds,
+  kMakingWrongCount,
+  kNoneOnSite,
+  kNoneMade,
+  kStoppedPostLeft,
+  kUpdateFailed,
+  kUpdateNotShown,
+  kMadeOnNoPost,
+  kMaybeMade,
+  kDone,
+  kDoneReplaced,
+  kAlreadyThere,
+  kStopped,
+  kStoppedReading,
+  kTagsListWrong,
+  kPostsListWrong,
+  kPagesFailed,
+  kMayNotManage,
+  kNoTypes,
+  kTypeNotListed,
+  kMergedListWrong,
+  kKeptMergedTag,
+  kKeptTagGone,
+  kAnswerNotWordPress,
+  kPutBackFailed,
+  kPutBack,
+  kCarriedByLeftPost,
+  kNoCount,
+  kCountedUnlisted,
+  kStillOnPost,
+  kTypeNotListedForTag,
+  kCountedSomeListed,
+  kWouldNotDelete,
+  kPluginDidNotDelete,
+  kKeptTagNotOnSite,
+  kDatabaseDidNotAnswer,
+  kSiteKeptIt,
+  kCarriedBy,
+  kPluginSilent,
+  kCount
+};
+FaultWording SiteWording(SiteWords words);
+
 // Where a problem is: "row 3, column 2: " and "سطر ۳، ستون ۲: ".
 inline constexpr char16_t kRowWord[] = u"row ";
 inline constexpr char16_t kColumnWords[] = u", column ";

@@ -215,7 +215,7 @@ std::string UriEncode(const std::u32string& points, bool& cut) {
 // What WordPress does to the encoded slug when saving, in its order: these
 // become "-", these go, these (spaces with a width) become "-", and "×"
 // becomes "x".
-constexpr char32_t kDashPoints[] = {0xA0, 0x2013, 0x2014};
+constexpr char32_t kDashPoints[] = {0xA0, 0x2011, 0x2013, 0x2014};
 constexpr char32_t kRemovedPoints[] = {
     0xAD,   0xA1,   0xBF,   0xAB,   0xBB,   0x2039, 0x203A, 0x2018, 0x2019, 0x201C,
     0x201D, 0x201A, 0x201B, 0x201E, 0x201F, 0x2022, 0xA9,   0xAE,   0xB0,   0x2026,
@@ -285,7 +285,8 @@ void SaveContext(std::string& slug) {
   static const std::vector<EncodedReplacement> before = EncodedReplacements(false);
   static const std::vector<EncodedReplacement> after = EncodedReplacements(true);
   ReplaceEncoded(slug, before);
-  for (const char* entity : {"&nbsp;", "&#160;", "&ndash;", "&#8211;", "&mdash;", "&#8212;", "/"}) {
+  for (const char* entity :
+       {"&nbsp;", "&#8209;", "&#160;", "&ndash;", "&#8211;", "&mdash;", "&#8212;", "/"}) {
     ReplaceAll(slug, entity, "-");
   }
   ReplaceEncoded(slug, after);

@@ -28,10 +28,13 @@ lumora_need_node
 
 started=$(date +%s)
 steps=build/steps.tsv
-site=build/wordpress oldest=build/wordpress-oldest
+# The test sites: the current WordPress for lumora-tags' tests and for the
+# plugin's (one each, so that the two steps need not take turns), and the
+# oldest WordPress the plugin names.
+sites=(build/wordpress build/wordpress-plugin build/wordpress-oldest)
 rm -rf build/junit build/logs build/*/results/* "$steps"
 mkdir -p build/logs
-trap 'bash tests/wordpress/site.sh stop "$site"; bash tests/wordpress/site.sh stop "$oldest"' EXIT
+trap 'for each in "${sites[@]}"; do bash tests/wordpress/site.sh stop "$each"; done' EXIT
 
 # step NAME JUNIT RESULTS COMMAND...: runs COMMAND with its output in
 # build/logs/NAME.log, shown once it ends; JUNIT and RESULTS (or "") are
@@ -72,24 +75,36 @@ workflow_build() {  # the configure, build and package steps of a preset
     { [ "${2:-}" != package ] || cmake --build --preset "$1" --target package; }
 }
 tests_of() { ctest --preset "$1"; }
-# The current WordPress (Debian unstable's, pinned) and the oldest the
-# plugin names (Debian 12's, installed), side by side.
+# The current WordPress (Debian unstable's, pinned, fetched while the
+# builds run) and the oldest the plugin names (Debian 12's, installed).
+current=build/wordpress-debian/root/usr/share/wordpress
 site_up() {
-  local current status=0
-  bash tests/wordpress/site.sh start "$site" build/wordpress-debian/root/usr/share/wordpress \
-    build/web/lumora-tags &
-  current=$!
-  bash tests/wordpress/site.sh start "$oldest" /usr/share/wordpress build/web/lumora-tags ||
-    status=$?
-  wait "$current" && return "$status"
+  local starting=() status=0 pid
+  wait "$fetching" || return 1
+  for each in "${sites[@]}"; do
+    bash tests/wordpress/site.sh start "$each" \
+      "$([ "$each" = build/wordpress-oldest ] && echo /usr/share/wordpress || echo "$current")" \
+      build/web/lumora-tags &
+    starting+=($!)
+  done
+  for pid in "${starting[@]}"; do wait "$pid" || status=1; done
+  return "$status"
+}
+# waits STEP...: until each has ended, in another lane.
+waits() {
+  local name
+  for name; do until grep -q "^$name	" "$steps" 2>/dev/null; do sleep 2; done; done
 }
 win64_tests() { "${LUMORA_XVFB[@]}" scripts/wine-session ctest --preset win64; }
 
 # Two lanes at a time. The sanitized build and its tests (with the static
 # analysis and the fuzzers) beside every other build; then the optimised
-# lumora-tags' package, LibreOffice and real-site tests and the plugin's
-# beside the page's and then the Windows build's. The page's tests write the
-# texts the window tests compare with, and the release zip holds the page.
+# lumora-tags' package, LibreOffice and real-site tests and then the Windows
+# build's beside the page's and then the plugin's. The page's tests write
+# the texts the window tests compare with, and the release zip holds the
+# page.
+bash tests/wordpress/fetch.sh build/wordpress-debian >build/logs/fetch.log 2>&1 &
+fetching=$!
 {
   step linux build/junit/linux.xml build/linux/results cmake --workflow --preset linux
 } &
@@ -108,13 +123,14 @@ after web-build -- wordpress-site "" "" site_up
 {
   after linux-release-build -- linux-release build/junit/linux-release.xml \
     build/linux-release/results tests_of linux-release
-  after linux-release-build web-build -- plugin build/junit/plugin.xml build/web/results \
-    tests_of plugin
+  waits web
+  after win64-build win32-release web -- win64 build/junit/win64.xml build/win64/results win64_tests
 } &
 release=$!
 {
   after linux-release-build web-build -- web build/junit/web.xml build/web/results tests_of web
-  after win64-build win32-release -- win64 build/junit/win64.xml build/win64/results win64_tests
+  after linux-release-build web-build -- plugin build/junit/plugin.xml build/web/results \
+    tests_of plugin
 } &
 others=$!
 wait "$release" "$others" || true

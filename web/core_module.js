@@ -14,6 +14,8 @@ function lumoraCore() {
 			.then( ( { instance } ) => {
 				core.instance = instance;
 				instance.exports._initialize();
+				// What the core says of a site, in the admin's language.
+				instance.exports.useLanguage?.( core.english() ? 0 : 1 );
 				return core;
 			} );
 	const memory = () => core.instance.exports.memory.buffer;
@@ -151,14 +153,17 @@ function lumoraCore() {
 			leftOut: exports.leftOutCount(),
 		};
 	};
+	// Whether the core's sentences are for a reader of English: a document in
+	// another language than Persian (an admin in English), or none (a script).
+	core.english = () =>
+		typeof document === 'undefined' ||
+		! /^fa\b/.test( document.documentElement.lang );
 	// A keyword file's bytes read as the list in use: { problem } naming row
 	// and column when it has one (the list in use stays), else { read }, the
 	// page's sentence on it, and the encoding it was read in. The problem is
 	// in Persian on a Persian page (the page, a Persian admin), else English.
 	core.readKeywords = ( bytes ) => {
-		const english =
-			typeof document !== 'undefined' &&
-			! /^fa\b/.test( document.documentElement.lang );
+		const english = core.english();
 		const { exports } = core.instance;
 		// The call first: making room may grow the memory, which detaches its
 		// old buffer.

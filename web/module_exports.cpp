@@ -92,6 +92,17 @@ bool TrueAt(const Json& object, const char* name) {
 void AppendString(std::string& json, std::string_view utf8) {
   lumora::AppendJsonString(json, lumora::DecodeUtf8(utf8).value_or(u""));
 }
+
+// What the core says of a site, in Persian for a Persian admin, else in
+// English (useLanguage).
+bool persianSentences = false;
+void AppendSentence(std::string& json, const lumora::SiteSentence& said) {
+  if (persianSentences) {
+    lumora::AppendJsonString(json, said.Persian());
+  } else {
+    AppendString(json, said.English());
+  }
+}
 void AppendNames(std::string& json, const std::vector<std::u16string>& names) {
   json += '[';
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -166,7 +177,7 @@ void WriteTaggerState() {
   Key(json, "end", true);
   AppendString(json, lumora::EndName(outcome.end));
   Key(json, "message");
-  AppendString(json, outcome.message);
+  AppendSentence(json, outcome.said);
   Key(json, "notes");
   json += '[';
   for (std::size_t i = 0; i < outcome.notes.size(); ++i) {
@@ -228,7 +239,7 @@ bool OpenOutcome(const Conversation& conversation) {
   Key(json, "end", true);
   AppendString(json, lumora::EndName(conversation.end()));
   Key(json, "message");
-  AppendString(json, conversation.message());
+  AppendSentence(json, conversation.said());
   return true;
 }
 
@@ -283,7 +294,7 @@ void WriteMergerState() {
     first = false;
     json += std::to_string(post.post);
     Key(json, "message");
-    AppendString(json, post.message);
+    AppendSentence(json, post.why);
     json += '}';
   }
   json += ']';
@@ -294,7 +305,7 @@ void WriteMergerState() {
     AppendTag(json, merger->tagsKept()[i].tag);
     json.pop_back();
     Key(json, "why");
-    AppendString(json, merger->tagsKept()[i].why);
+    AppendSentence(json, merger->tagsKept()[i].why);
     json += '}';
   }
   json += ']';
@@ -302,7 +313,7 @@ void WriteMergerState() {
   json += '[';
   for (std::size_t i = 0; i < merger->notes().size(); ++i) {
     if (i > 0) json += ',';
-    AppendString(json, merger->notes()[i]);
+    AppendSentence(json, merger->notes()[i]);
   }
   json += ']';
   Key(json, "whole");
@@ -594,6 +605,9 @@ PAGE_EXPORT("taggerStart") int TaggerStart() {
 
 // {"answers": [{"status", "sent", "body", "total", "totalPages"}, ...],
 // "unreachable": why one brought no answer}
+// The language of what the core says of a site: 1 Persian, 0 English.
+PAGE_EXPORT("useLanguage") void UseLanguage(int persian) { persianSentences = persian != 0; }
+
 PAGE_EXPORT("taggerTake") int TaggerTake() { return TakeAnswers(tagger.get(), WriteTaggerState); }
 
 PAGE_EXPORT("taggerStop") void TaggerStop() { StopConversation(tagger.get(), WriteTaggerState); }

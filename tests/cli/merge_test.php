@@ -151,7 +151,6 @@ foreach ([true, false] as $withPlugin) {
     }
     // What no merge can reach goes, so that the cases after this one merge whole.
     foreach ($left as $post) wp_delete_post($post, true);
-    settle();
 
     // The kept tag deleted by another user after the groups were read: the
     // group stops, and every post keeps the merged tag.
@@ -168,7 +167,6 @@ foreach ([true, false] as $withPlugin) {
         check("$with: post $post keeps the merged tag when the kept one went",
               in_array($merged, tags_of($post), true), json_encode(tags_of($post)));
     }
-    settle();
 
     // A tag an author puts on a post between the listing and its update
     // stays on it.

@@ -475,7 +475,8 @@ TEST(TagMerger, AKeptTagDeletedMeanwhileStopsItsGroupAndEveryPostKeepsATag) {
         EXPECT_TRUE(Has(post.tags, 10) || Has(post.tags, 11)) << id << " at " << at;
       }
       ASSERT_FALSE(merger.tagsKept().empty());
-      EXPECT_NE(merger.tagsKept()[0].why.find("no longer on the site"), std::string::npos);
+      EXPECT_NE(merger.tagsKept()[0].why.English().find("no longer on the site"),
+                std::string::npos);
     }
   }
 }
@@ -565,8 +566,8 @@ TEST(TagMerger, ADryRunNamesTheTagsItCouldNotProveEmpty) {
   EXPECT_EQ(merger.end(), TaggingEnd::Done);
   ASSERT_EQ(merger.tagsKept().size(), 1u);
   EXPECT_EQ(merger.tagsKept()[0].tag.id, 10);
-  EXPECT_NE(merger.tagsKept()[0].why.find("WordPress counts 6"), std::string::npos)
-      << merger.tagsKept()[0].why;
+  EXPECT_NE(merger.tagsKept()[0].why.English().find("WordPress counts 6"), std::string::npos)
+      << merger.tagsKept()[0].why.English();
   for (const auto& [id, post] : site.posts) EXPECT_EQ(post.tags, before.at(id).tags);
   EXPECT_EQ(site.tags.size(), 4u);
 }

@@ -7,6 +7,7 @@
 #include "core/keyword_file.h"
 #include "core/same_tag.h"
 #include "core/site_pages.h"
+#include "core/texts.h"
 #include "core/utf8.h"
 #include "core/wordpress_slug.h"
 #include "tagging_scenarios.h"
@@ -233,6 +234,46 @@ TEST(Tagger, CommonSpellingsAreTheSameTag) {
   const std::vector<std::u16string> arabic = CommonSpellings(u"کتاب ۱۰");
   EXPECT_NE(std::find(arabic.begin(), arabic.end(), u"كتاب 10"), arabic.end());
   EXPECT_NE(std::find(arabic.begin(), arabic.end(), u"كتاب ١٠"), arabic.end());
+}
+
+// Every sentence the core says of a site is worded in English and in
+// Persian with the same numbers and texts; the Persian with Persian digits,
+// and what the site said kept as it said it, isolated.
+TEST(SiteSentences, AreWordedInEnglishAndInPersian) {
+  const auto placeholders = [](std::u16string_view wording) {
+    std::u16string found;
+    for (std::size_t i = 0; i + 1 < wording.size(); ++i) {
+      if (wording[i] == u'%') found += wording[i + 1];
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (std::size_t i = 0; i < static_cast<std::size_t>(SiteWords::kCount); ++i) {
+    const FaultWording wording = SiteWording(static_cast<SiteWords>(i));
+    SCOPED_TRACE(EncodeUtf8(wording.english));
+    EXPECT_FALSE(wording.english.empty());
+    EXPECT_EQ(placeholders(wording.english), placeholders(wording.persian));
+    for (std::size_t at = 0; at < wording.persian.size(); ++at) {
+      const char16_t unit = wording.persian[at];
+      const bool placeholder = at > 0 && wording.persian[at - 1] == u'%';
+      EXPECT_TRUE(unit < u'0' || unit > u'9' || placeholder) << "an ASCII digit";
+    }
+  }
+  const SiteSentence said =
+      SiteSentence(SiteWords::kPostNotGiven, {"HTTP 403 rest_forbidden_context: Sorry"})
+          .Then(SiteWords::kMadeOnNoPost, {"'کتاب'"})
+          .Then(SiteWords::kDone, {}, {24, 3});
+  EXPECT_EQ(said.English(),
+            "the site would not give it (HTTP 403 rest_forbidden_context: Sorry); the user must be "
+            "able to edit it; tags made that are on no post: 'کتاب'; 24 tags, 3 added");
+  EXPECT_EQ(said.Persian(),
+            u"سایت آن را نداد (\u2068HTTP 403 rest_forbidden_context: Sorry\u2069)؛ کاربر باید "
+            u"بتواند آن را ویرایش کند؛ تگ‌هایی که ساخته شدند و روی هیچ نوشته‌ای "
+            u"نیستند: "
+            u"\u2068'کتاب'\u2069؛ ۲۴ تگ، ۳ افزوده");
+  // A site's words cannot turn the sentence around or move the cursor.
+  EXPECT_EQ(SiteSentence(SiteWords::kGiven, {"a\u202Eb\x1B[2J"}).Persian(),
+            u"\u2068a\\u202eb\\x1b[2J\u2069");
 }
 
 // A page of posts: its count of posts (X-WP-Total), its pages and what it

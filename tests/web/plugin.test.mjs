@@ -830,18 +830,56 @@ test("the Tools page merges posts of every type and status, and leaves whole wha
 async function latinWordsIn(page, selector) {
   const shown = await page.$$eval(selector, (regions) => regions.map((region) => {
     const words = region.cloneNode(true);
-    // Category names and tag names (each isolated in a bdi) are the site's data.
+    // Category names and tag names (each isolated in a bdi, "NAME (id, posts)",
+    // and named in a group's label too) are the site's data.
+    const names = [...words.querySelectorAll("bdi")].map((bdi) =>
+      bdi.textContent.slice(0, bdi.textContent.lastIndexOf(" (")));
     for (const data of words.querySelectorAll("[role=option], bdi")) data.remove();
     return [
       words.textContent,
       ...[words, ...words.querySelectorAll("*")].flatMap((element) =>
-        ["aria-label", "title", "placeholder"].map((name) => element.getAttribute(name) ?? "")),
+        ["aria-label", "title", "placeholder"].map((name) =>
+          names.reduce((label, data) => label.replaceAll(data, ""), element.getAttribute(name) ?? ""))),
     ].join(" ");
   }).join(" "));
   assert.match(shown, /[\u0600-\u06FF]/, selector);
   return shown.replace(/Lumora|CSV|UTF-8|UTF-16|Windows-1256|\{title\}|[\w-]+\.csv/g, "")
     .match(/[A-Za-z]+/g) ?? [];
 }
+
+// What the core says of the site, in the admin's language: a post the site
+// will not give the user, in the bulk dialog, with the site's own words kept
+// as it said them, isolated within the Persian sentence.
+test("in a Persian admin the bulk dialog says in Persian why the site refused a post (oldest too)", async () => {
+  const posts = [newPost("نوشته پذیرفته"), newPost("نوشته قفل")];
+  php(`update_option('lumora_test_uneditable', ${posts[1]});`);
+  const page = await context.newPage();
+  try {
+    await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
+    await page.check(`#cb-select-${posts[0]}`);
+    // The list shows no box for a post no one may edit: it is chosen as a
+    // script past the list would.
+    await page.evaluate((post) => {
+      const box = document.querySelector("input[name='post[]']").cloneNode();
+      box.value = String(post);
+      box.checked = true;
+      document.querySelector("#the-list").append(box);
+    }, posts[1]);
+    await page.selectOption("#bulk-action-selector-top", "lumora-tags");
+    await page.click("#doaction");
+    await page.click("#lumora-bulk-category-1");
+    await page.click("#lumora-bulk-run");
+    await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent,
+                               null, { timeout: 120000 });
+    const outcome = await page.textContent("#lumora-bulk [role=status]");
+    assert.match(outcome, /^۱ از ۲ نوشته تگ گرفت\. /, outcome);
+    assert.ok(outcome.includes("سایت آن را نداد (\u2068HTTP 403 rest_forbidden_context: "), outcome);
+    assert.ok(!/would not give|must be able/.test(outcome), outcome);
+  } finally {
+    php("delete_option('lumora_test_uneditable');");
+    await page.close();
+  }
+});
 
 test("in a Persian admin every word of the plugin is Persian: settings, classic box, bulk dialog, block panel, Tools", async () => {
   const page = await context.newPage();
