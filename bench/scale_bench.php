@@ -41,9 +41,10 @@ function timed(array $args): array {
             $status, trim($err)];
 }
 
-// One post of a title of the same shape each time, its tags published.
+// One post of a title of the same shape each time, its tags published (the
+// title's own word first: names cut to fit stay apart).
 function publish_one(string $which): float {
-    $post = wp_insert_post(['post_title' => "دانلود نرم‌افزار آزمایشی $which نسخه کامل",
+    $post = wp_insert_post(['post_title' => "$which دانلود نرم‌افزار آزمایشی نسخه کامل",
                             'post_status' => 'publish', 'post_content' => 'x']);
     [$seconds, $requests, $status] = timed(["--post=$post", '--all']);
     printf("  publishing one post (%s): %.2f s, %d requests (status %d)\n", $which, $seconds,
@@ -75,7 +76,10 @@ $flush = function (bool $all = false) use (&$rows, &$taxonomy, &$posts, &$relati
               [$wpdb->posts, '(ID, post_author, post_date, post_date_gmt, post_content, post_title, post_excerpt, post_status, post_name, to_ping, pinged, post_modified, post_modified_gmt, post_content_filtered, post_type)', &$posts],
               [$wpdb->term_relationships, '(object_id, term_taxonomy_id)', &$relations]] as [$table, $columns, &$list]) {
         if ($list && ($all || count($list) >= 5000)) {
-            $wpdb->query("INSERT INTO $table $columns VALUES " . implode(',', $list));
+            if (false === $wpdb->query("INSERT INTO $table $columns VALUES " . implode(',', $list))) {
+                fwrite(STDERR, "seeding $table failed: $wpdb->last_error\n");
+                exit(1);
+            }
             $list = [];
         }
     }
@@ -102,7 +106,9 @@ for ($p = 0; $p < 10000; ++$p) {
 // Persian spelling, each spelling on a few posts of any type and status.
 for ($g = 0; $g < 300; ++$g) {
     $spellings = ["کتاب گروه $g", "كتاب گروه $g"];
-    if ($g % 3 === 0) $spellings[] = 'کتاب گروه ' . strtr((string) $g, '0123456789', '۰۱۲۳۴۵۶۷۸۹');
+    if ($g % 3 === 0) {
+        $spellings[] = 'کتاب گروه ' . strtr((string) $g, array_combine(range(0, 9), mb_str_split('۰۱۲۳۴۵۶۷۸۹')));
+    }
     foreach ($spellings as $k => $name) {
         $term = $terms++;
         $groupOf[$g][] = $term;
@@ -126,6 +132,7 @@ printf("  seeded in %.1f s: %d tags\n", microtime(true) - $started,
 echo "-- publishing on the seeded site\n";
 activate_plugin($pluginFile);  // its activation keys the tags for 2 s
 $started = microtime(true);
+memory_reset_peak_usage();
 $memory = memory_get_usage();
 lumora_tags_fill_keys();
 printf("  keying the 200,000 tags (activation and WordPress's cron do it in batches): %.1f s, %.1f MB\n",
@@ -150,12 +157,12 @@ $lookup = function () use ($address, $password, $query) {
         'timeout' => 60, 'headers' => ['Authorization' => 'Basic ' . base64_encode("admin:$password")]]);
     return [microtime(true) - $start, wp_remote_retrieve_response_code($answer)];
 };
-// Cold: the first request of the site's database after its caches were
-// emptied; warm: the best of ten after it.
-$wpdb->query('FLUSH TABLES');
+// Cold: the first request for these keys; warm: the best of ten after it.
 [$cold, $code] = $lookup();
 $warm = INF;
 for ($i = 0; $i < 10; ++$i) $warm = min($warm, $lookup()[0]);
+wp_cache_flush();
+memory_reset_peak_usage();
 $memory = memory_get_usage();
 lumora_tags_tags_of_keys($keys);
 printf("spellings lookup of %d keys among 200,000 tags: cold %.0f ms, warm %.0f ms (HTTP %d), %.2f MB in-process (goal at most 100 ms and 32 MB)\n",
@@ -171,5 +178,8 @@ printf("listing the groups without the plugin (every tag read): %.1f s, %d reque
        $seconds, $requests, $status, substr($err, strrpos("\n$err", "\n")));
 activate_plugin($pluginFile);
 [$seconds, $requests, $status, $err] = timed(['--duplicates', '--merge']);
-printf("merging the 300 groups with the plugin: %.1f s, %d requests (status %d): %s\n",
-       $seconds, $requests, $status, substr($err, strrpos("\n$err", "\n")));
+// Notes are outside the REST API and the site's own status is listed by no
+// route: the merged tags they carry stay (status 3), each named.
+preg_match('/\d+ posts changed.*/', $err, $outcome);
+printf("merging the 300 groups with the plugin: %.1f s, %d requests (status %d): %s; %d merged tags kept as carried by objects no listing reaches\n",
+       $seconds, $requests, $status, $outcome[0] ?? '', substr_count($err, 'kept: still carried'));

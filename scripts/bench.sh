@@ -70,6 +70,11 @@ bash tests/wordpress/site.sh start "$site" "$wordpress" build/web/lumora-tags
 LUMORA_WP_SITE=$site php bench/duplicates_bench.php build/bench-linux/lumora-tags
 bash tests/wordpress/site.sh stop "$site"
 
+echo "== tagging on publish: the publishing request, the background run"
+bash tests/wordpress/site.sh start "$site" "$wordpress" build/web/lumora-tags
+LUMORA_WP_SITE=$site php bench/tagging_bench.php
+bash tests/wordpress/site.sh stop "$site"
+
 echo "== a site of Lumora's own shape: 10,000 posts, 200,000 tags, 300 groups"
 bash tests/wordpress/site.sh start "$site" "$wordpress" build/web/lumora-tags
 LUMORA_WP_SITE=$site php bench/scale_bench.php build/bench-linux/lumora-tags

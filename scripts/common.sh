@@ -37,7 +37,8 @@ LUMORA_DEB_PACKAGES=(dpkg-dev lintian bash-completion groff-base bsdextrautils f
 # A real WordPress for the WordPress profile's tests: Debian's package and its
 # Persian translation, MariaDB and PHP (mbstring: WordPress lower-cases UTF-8
 # only with it, as on real hosts).
-LUMORA_WORDPRESS_PACKAGES=(wordpress wordpress-l10n mariadb-server php-cli php-mysql php-mbstring)
+LUMORA_WORDPRESS_PACKAGES=(wordpress wordpress-l10n mariadb-server php-cli php-mysql php-mbstring
+  php-xml)  # XML-RPC parses its calls with PHP's XML extension
 
 # A real spreadsheet, headless, to save the keyword files users send.
 LUMORA_SPREADSHEET_PACKAGES=(libreoffice-calc-nogui)

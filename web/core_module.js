@@ -347,6 +347,12 @@ function lumoraCore() {
 		}
 		return outcome;
 	};
+	// The rows of the list in use, with the keywords that give their tags:
+	// [{ name, keywords: [...] }], as the plugin's server tags posts by them.
+	core.listRows = () => {
+		core.instance.exports.listRows();
+		return fromModule();
+	};
 	core.rows = () => {
 		const { exports } = core.instance;
 		const rows = [];

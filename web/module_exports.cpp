@@ -69,6 +69,15 @@ std::string moduleJson;
 
 using Json = rapidjson::Value;
 
+// What a script wrote, parsed as the core parses a site's answers: without
+// recursion and with its UTF-8 checked.
+rapidjson::Document ScriptDocument() {
+  rapidjson::Document document;
+  document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
+      scriptJson.data(), scriptJson.size());
+  return document;
+}
+
 // A member of an object; nothing when it lacks it.
 const Json* At(const Json& object, const char* name) {
   const auto found = object.FindMember(name);
@@ -324,8 +333,7 @@ void WriteMergerState() {
 // The answers a script wrote: {"answers": [{"status", "sent", "body",
 // "total", "totalPages"}, ...], "unreachable"}; none when it is not that.
 std::optional<std::pair<std::vector<lumora::SiteAnswer>, std::string>> ReadAnswers() {
-  rapidjson::Document given;
-  given.Parse(scriptJson.data(), scriptJson.size());
+  const rapidjson::Document given = ScriptDocument();
   if (given.HasParseError() || !given.IsObject()) return std::nullopt;
   std::vector<lumora::SiteAnswer> answers;
   if (const Json* list = At(given, "answers"); list != nullptr && list->IsArray()) {
@@ -572,8 +580,7 @@ PAGE_EXPORT("moduleJsonLength") int ModuleJsonLength() {
 // {"post", "title" (a string, or none for the post's own), "rows",
 // "replace", "existingOnly", "maxTags", "dryRun", "batches", "keyLookup"}
 PAGE_EXPORT("taggerStart") int TaggerStart() {
-  rapidjson::Document asked;
-  asked.Parse(scriptJson.data(), scriptJson.size());
+  const rapidjson::Document asked = ScriptDocument();
   if (asked.HasParseError() || !asked.IsObject()) return 1;
   lumora::TagRequest request;
   request.catalogue = catalogue;
@@ -605,6 +612,27 @@ PAGE_EXPORT("taggerStart") int TaggerStart() {
 
 // {"answers": [{"status", "sent", "body", "total", "totalPages"}, ...],
 // "unreachable": why one brought no answer}
+// The rows of the list in use as the site's server takes them, so that it
+// never reads a keyword file: [{"name", "keywords": [...]}, ...], each row's
+// keywords those that give a tag, in order (none for a heading).
+PAGE_EXPORT("listRows") void ListRows() {
+  std::string& json = moduleJson;
+  json = "[";
+  for (int row = 0; row < catalogue->size(); ++row) {
+    json += row > 0 ? ",{\"name\":" : "{\"name\":";
+    lumora::AppendJsonString(json, catalogue->row(row).display);
+    json += ",\"keywords\":[";
+    bool first = true;
+    catalogue->ForEachKeyword(row, [&](std::u16string_view keyword) {
+      if (!first) json += ',';
+      first = false;
+      lumora::AppendJsonString(json, keyword);
+    });
+    json += "]}";
+  }
+  json += ']';
+}
+
 // The language of what the core says of a site: 1 Persian, 0 English.
 PAGE_EXPORT("useLanguage") void UseLanguage(int persian) { persianSentences = persian != 0; }
 
@@ -638,8 +666,7 @@ PAGE_EXPORT("answerGoesOn") int AnswerGoesOn(int index, int status) {
 // of the tags read: {"groups": [{"keep": id, "merge": [id, ...]}, ...]}.
 // Gives 1 when an id is not a tag that was read.
 PAGE_EXPORT("mergeStart") int MergeStart() {
-  rapidjson::Document asked;
-  asked.Parse(scriptJson.data(), scriptJson.size());
+  const rapidjson::Document asked = ScriptDocument();
   const Json* list = asked.HasParseError() || !asked.IsObject() ? nullptr : At(asked, "groups");
   if (list == nullptr || !list->IsArray()) return 1;
   const auto tagOf = [](long long id) -> const lumora::SiteTag* {

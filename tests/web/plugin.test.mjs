@@ -830,11 +830,12 @@ test("the Tools page merges posts of every type and status, and leaves whole wha
 async function latinWordsIn(page, selector) {
   const shown = await page.$$eval(selector, (regions) => regions.map((region) => {
     const words = region.cloneNode(true);
-    // Category names and tag names (each isolated in a bdi, "NAME (id, posts)",
-    // and named in a group's label too) are the site's data.
-    const names = [...words.querySelectorAll("bdi")].map((bdi) =>
-      bdi.textContent.slice(0, bdi.textContent.lastIndexOf(" (")));
-    for (const data of words.querySelectorAll("[role=option], bdi")) data.remove();
+    // Category names and tag names (each isolated in a bdi, a tag's as
+    // "NAME (id, posts)", and named in a label too) and a list's rows are
+    // the site's data.
+    const names = [...words.querySelectorAll("bdi")].map(({ textContent: text }) =>
+      text.includes(" (") ? text.slice(0, text.lastIndexOf(" (")) : text);
+    for (const data of words.querySelectorAll("[role=option], option, bdi")) data.remove();
     return [
       words.textContent,
       ...[words, ...words.querySelectorAll("*")].flatMap((element) =>
@@ -946,13 +947,92 @@ test("in a Persian admin every word of the plugin is Persian: settings, classic 
   await editor.close();
 });
 
+// Settings, Lumora's category map: each editor starts with the rows of the
+// post's categories ticked (the map's default for a post of none of them);
+// tagging on publish is switched on there; and the Tools page has the site
+// tag its old posts, followed by a progress bar while the cron works.
+test("the category map ticks a post's rows in every editor; the Tools page tags old posts", async () => {
+  const category = Number(php(
+    `echo wp_insert_term('دسته نقشه ${Date.now().toString(36)}', 'category')['term_id'];`));
+  // The built-in list's rows, whatever list the tests before left.
+  const list = Buffer.from(php("echo json_encode([get_option('lumora_tags_keywords', ''), " +
+                               "get_option('lumora_tags_rows', null)]);")).toString("base64");
+  php("update_option('lumora_tags_keywords', '');");
+  const page = await context.newPage();
+  try {
+    await page.goto(`${base}/wp-admin/options-general.php?page=lumora-tags`);
+    await page.selectOption(`#lumora-category-rows-${category}`, ["1", "4"]);
+    await page.selectOption("#lumora-default-rows", ["6"]);
+    await page.check("#lumora-auto");
+    await Promise.all([page.waitForNavigation(), page.click("#lumora-tagging-save")]);
+    assert.deepEqual(JSON.parse(php(`echo json_encode([get_option('lumora_tags_category_rows')[${category}], ` +
+                                    "get_option('lumora_tags_default_rows'), get_option('lumora_tags_auto')]);")),
+                     [[1, 4], [6], "1"]);
+    const inCategory = Number(php(`echo wp_insert_post(['post_title' => 'نقشه', 'post_status' => 'draft', ` +
+                                  `'post_content' => '${content}', 'post_category' => [${category}]]);`));
+    const ticked = (prefix) => page.$$eval(`[id^="${prefix}-category-"][aria-selected=true]`,
+                                           (rows) => rows.map((row) => Number(row.id.split("-").pop())));
+    const { page: editor } = await openEditor(inCategory);
+    await editor.waitForSelector("#lumora-category-4[aria-selected=true]");
+    assert.deepEqual(await editor.$$eval("#lumora-categories [aria-selected=true]",
+                                         (rows) => rows.map((row) => row.id)),
+                     ["lumora-category-1", "lumora-category-4"]);
+    await editor.close();
+    php("update_option('lumora_test_classic_editor', 1);");
+    try {
+      await page.goto(`${base}/wp-admin/post.php?post=${newPost("بی دسته")}&action=edit`);
+      await page.waitForSelector("#lumora-category-6[aria-selected=true]");
+      assert.deepEqual(await ticked("lumora"), [6]);
+    } finally {
+      php("delete_option('lumora_test_classic_editor');");
+    }
+    await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
+    await page.check(`#cb-select-${inCategory}`);
+    await page.selectOption("#bulk-action-selector-top", "lumora-tags");
+    await page.click("#doaction");
+    await page.waitForSelector("#lumora-bulk-category-4[aria-selected=true]");
+    assert.deepEqual(await ticked("lumora-bulk"), [1, 4]);
+
+    // Old posts: the site tags them in its cron, with the page open or not.
+    const old = Array.from({ length: 5 }, (_, k) => Number(php(
+      `echo wp_insert_post(['post_title' => 'پیشین ${k}', 'post_status' => 'publish', ` +
+      `'post_content' => 'x', 'post_category' => [${category}]]);`)));
+    await page.goto(`${base}/wp-admin/tools.php?page=lumora-duplicates`);
+    await page.click("#lumora-backfill-start");
+    await page.waitForFunction(() => !document.querySelector("#lumora-backfill-stop").disabled);
+    for (let round = 0; round < 30; ++round) {
+      await fetch(`${base}/wp-cron.php`);
+      if (php("echo get_option('lumora_tags_backfill')['running'] ? 1 : 0;") === "0") break;
+    }
+    await page.waitForFunction(() => document.querySelector("#lumora-backfill-start").disabled === false,
+                               null, { timeout: 30000 });
+    const bar = page.locator("#lumora-backfill-progress");
+    assert.equal(await bar.getAttribute("aria-valuenow"), await bar.getAttribute("aria-valuemax"));
+    assert.match(await page.textContent("#lumora-backfill-status"), /[\u0600-\u06FF]/);
+    for (const [k, post] of old.entries()) {
+      assert.deepEqual(tagsOf(post), folded(profile(`پیشین ${k}`, [1, 4])), `post ${post}`);
+    }
+  } finally {
+    php("delete_option('lumora_tags_category_rows'); delete_option('lumora_tags_default_rows'); " +
+        `delete_option('lumora_tags_auto'); [$keywords, $rows] = json_decode(base64_decode('${list}'), true); ` +
+        "update_option('lumora_tags_keywords', $keywords); null === $rows || update_option('lumora_tags_rows', $rows);");
+    await page.close();
+  }
+});
+
 test("uninstalling leaves nothing of the plugin behind", async () => {
   // The panel has been met and opened (the tests above), which the editor
   // keeps among the user's preferences.
+  // Options, the cron's events, the posts the site tagged and the table of
+  // tags' keys too ("lumora_tags" and "lumora-tags" alike; the site's own
+  // name and the test site's types are Lumora too).
   const kept = () => php(`global $wpdb; echo $wpdb->get_var("SELECT COUNT(*) FROM $wpdb->usermeta ` +
                          `WHERE meta_value LIKE '%lumora-tags%'") + $wpdb->get_var("SELECT ` +
                          `COUNT(*) FROM $wpdb->options WHERE option_name LIKE '%lumora%' ` +
-                         `OR option_value LIKE '%lumora-tags%'");`);
+                         `OR option_value LIKE '%lumora_tags%'") + $wpdb->get_var("SELECT COUNT(*) FROM ` +
+                         `$wpdb->postmeta WHERE meta_key LIKE '%lumora%'") + $wpdb->get_var("SELECT ` +
+                         `COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() ` +
+                         `AND table_name LIKE '%lumora%'");`);
   assert.notEqual(kept(), "0");
   assert.notEqual(php("echo get_option('lumora_tags_keywords', '');"), "");
   // Preferences under the scope newer editors use, and of other shapes,

@@ -61,7 +61,7 @@ start() {
   cp "$here/wp-config.php" "$site/wordpress/wp-config.php"
   mkdir -p "$site"/wp-content/{plugins,themes,uploads,upgrade,mu-plugins}
   ln -s "$here"/mu-plugins/*.php "$site/wp-content/mu-plugins/"
-  [ -z "$plugin" ] || ln -s "$(cd "$plugin" && pwd)" "$site/wp-content/plugins/$(basename "$plugin")"
+  [ -z "$plugin" ] || ln -sfn "$(cd "$plugin" && pwd)" "$site/wp-content/plugins/$(basename "$plugin")"
   local user port
   user=$(id -un)
   port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')

@@ -100,16 +100,33 @@
 			return outcome;
 		},
 	};
-	const element = h( LumoraPanel, {
-		editor,
-		prefix: 'lumora-bulk',
-		runId: 'lumora-bulk-run',
-	} );
-	if ( wp.element.createRoot ) {
-		wp.element.createRoot( root ).render( element );
-	} else {
-		wp.element.render( element, root );
-	}
+	// The panel, made again each time the dialog opens: it starts with the
+	// rows of the chosen posts' categories ticked, by the site's map (each
+	// post's in the list's hidden data).
+	const panelRoot = wp.element.createRoot
+		? wp.element.createRoot( root )
+		: { render: ( element ) => wp.element.render( element, root ) };
+	let opened = 0;
+	const showPanel = () => {
+		const rows = new Set(
+			posts.flatMap( ( post ) =>
+				$( `#inline_${ post.id } .lumora_rows` )
+					.text()
+					.split( ',' )
+					.filter( Boolean )
+					.map( Number )
+			)
+		);
+		panelRoot.render(
+			h( LumoraPanel, {
+				editor,
+				rows: [ ...rows ].sort( ( a, b ) => a - b ),
+				prefix: 'lumora-bulk',
+				runId: 'lumora-bulk-run',
+				key: ++opened,
+			} )
+		);
+	};
 
 	// The bulk action menus (above and below the list) hand the chosen posts
 	// to the dialog instead of sending the form.
@@ -140,6 +157,7 @@
 			} ) );
 		progress.setAttribute( 'aria-valuemax', String( posts.length ) );
 		showProgress( 0 );
+		showPanel();
 		dialog.showModal();
 	} );
 } )( window.wp, window.lumoraTags, window.jQuery );

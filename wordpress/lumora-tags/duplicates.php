@@ -26,13 +26,14 @@ const LUMORA_TAGS_KEYS_BATCH = 1000;
 
 /**
  * The keys' table: a tag's id and its key, compared code unit for code
- * unit, indexed by key.
- *
- * @return string Its name.
+ * unit, indexed by key; named as WordPress names its own tables, on the
+ * site at hand ($wpdb->lumora_tag_keys).
  */
-function lumora_tags_keys_table() {
-	return $GLOBALS['wpdb']->prefix . 'lumora_tag_keys';
+function lumora_tags_name_keys_table() {
+	$GLOBALS['wpdb']->lumora_tag_keys = $GLOBALS['wpdb']->prefix . 'lumora_tag_keys';
 }
+lumora_tags_name_keys_table();
+add_action( 'switch_blog', 'lumora_tags_name_keys_table' );
 
 /**
  * A name's key: the core's rules, applied as the core applies them.
@@ -90,17 +91,16 @@ function lumora_tags_keys_ready() {
 		return;
 	}
 	global $wpdb;
-	$table = lumora_tags_keys_table();
 	require_once ABSPATH . 'wp-admin/includes/upgrade.php';
 	dbDelta(
-		"CREATE TABLE $table (
+		"CREATE TABLE $wpdb->lumora_tag_keys (
 			term_id bigint(20) unsigned NOT NULL,
 			tag_key varchar(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
 			PRIMARY KEY  (term_id),
 			KEY tag_key (tag_key(191))
 		) {$wpdb->get_charset_collate()};"
 	);
-	$wpdb->query( "TRUNCATE TABLE $table" ); // phpcs:ignore WordPress.DB.PreparedSQL.InterpolatedNotPrepared,WordPress.DB.DirectDatabaseQuery -- the plugin's own table
+	$wpdb->query( "TRUNCATE TABLE $wpdb->lumora_tag_keys" ); // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table, emptied for new rules
 	update_option( LUMORA_TAGS_KEYS_FILLED, '', true );
 	update_option( LUMORA_TAGS_KEYS_VERSION, $asset['keyRules'], true );
 	lumora_tags_schedule_fill();
@@ -124,13 +124,12 @@ function lumora_tags_schedule_fill() {
  */
 function lumora_tags_fill_batch() {
 	global $wpdb;
-	$table   = lumora_tags_keys_table();
-	$missing = $wpdb->get_results( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table
+	$missing = $wpdb->get_results( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table, a batch at a time
 		$wpdb->prepare(
 			"SELECT t.term_id, t.name FROM $wpdb->terms t
 			JOIN $wpdb->term_taxonomy tt ON tt.term_id = t.term_id AND tt.taxonomy = 'post_tag'
-			LEFT JOIN $table k ON k.term_id = t.term_id
-			WHERE k.term_id IS NULL ORDER BY t.term_id LIMIT %d", // phpcs:ignore WordPress.DB.PreparedSQL.InterpolatedNotPrepared -- the plugin's own table
+			LEFT JOIN $wpdb->lumora_tag_keys k ON k.term_id = t.term_id
+			WHERE k.term_id IS NULL ORDER BY t.term_id LIMIT %d",
 			LUMORA_TAGS_KEYS_BATCH
 		)
 	);
@@ -140,12 +139,17 @@ function lumora_tags_fill_batch() {
 	if ( ! $missing ) {
 		return 0;
 	}
-	$rows = array();
+	$values = array();
 	foreach ( $missing as $tag ) {
-		$rows[] = $wpdb->prepare( '(%d, %s)', $tag->term_id, lumora_tags_key_of_name( $tag->name ) );
+		array_push( $values, $tag->term_id, lumora_tags_key_of_name( $tag->name ) );
 	}
 	// A key a hook wrote meanwhile is newer: it stays.
-	$made = $wpdb->query( "INSERT IGNORE INTO $table (term_id, tag_key) VALUES " . implode( ',', $rows ) ); // phpcs:ignore WordPress.DB.PreparedSQL.InterpolatedNotPrepared,WordPress.DB.PreparedSQL.NotPrepared,WordPress.DB.DirectDatabaseQuery -- each row prepared above
+	$made = $wpdb->query( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table
+		$wpdb->prepare( // phpcs:ignore WordPress.DB.PreparedSQLPlaceholders.ReplacementsWrongNumber -- two a tag
+			"INSERT IGNORE INTO $wpdb->lumora_tag_keys (term_id, tag_key) VALUES " . implode( ',', array_fill( 0, count( $missing ), '(%d, %s)' ) ),
+			$values
+		)
+	);
 	return false === $made ? false : count( $missing );
 }
 
@@ -198,10 +202,9 @@ function lumora_tags_keep_key( $term_id ) {
 	if ( ! $term instanceof WP_Term ) {
 		return;
 	}
-	$table = lumora_tags_keys_table();
-	$kept  = $wpdb->query( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table
+	$kept = $wpdb->query( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table
 		$wpdb->prepare(
-			"INSERT INTO $table (term_id, tag_key) VALUES (%d, %s) ON DUPLICATE KEY UPDATE tag_key = VALUES(tag_key)", // phpcs:ignore WordPress.DB.PreparedSQL.InterpolatedNotPrepared -- the plugin's own table
+			"INSERT INTO $wpdb->lumora_tag_keys (term_id, tag_key) VALUES (%d, %s) ON DUPLICATE KEY UPDATE tag_key = VALUES(tag_key)",
 			$term->term_id,
 			lumora_tags_key_of_name( $term->name )
 		)
@@ -220,7 +223,7 @@ add_action( 'edited_post_tag', 'lumora_tags_keep_key' );
  */
 function lumora_tags_forget_key( $term_id ) {
 	global $wpdb;
-	$wpdb->delete( lumora_tags_keys_table(), array( 'term_id' => $term_id ), array( '%d' ) ); // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table
+	$wpdb->delete( $wpdb->lumora_tag_keys, array( 'term_id' => $term_id ), array( '%d' ) ); // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table
 }
 add_action( 'delete_post_tag', 'lumora_tags_forget_key' );
 
@@ -239,14 +242,12 @@ function lumora_tags_tags_of_keys( $keys ) {
 	if ( ! $keys ) {
 		return array();
 	}
-	$table  = lumora_tags_keys_table();
-	$places = implode( ',', array_fill( 0, count( $keys ), '%s' ) );
-	$found  = $wpdb->get_results( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table
+	$found = $wpdb->get_results( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table, an indexed query
 		$wpdb->prepare(
-			"SELECT t.term_id AS id, t.name, t.slug, tt.count, k.tag_key FROM $table k
+			"SELECT t.term_id AS id, t.name, t.slug, tt.count, k.tag_key FROM $wpdb->lumora_tag_keys k
 			JOIN $wpdb->term_taxonomy tt ON tt.term_id = k.term_id AND tt.taxonomy = 'post_tag'
 			JOIN $wpdb->terms t ON t.term_id = k.term_id
-			WHERE k.tag_key IN ($places) ORDER BY k.tag_key, t.term_id", // phpcs:ignore WordPress.DB.PreparedSQL.InterpolatedNotPrepared,WordPress.DB.PreparedSQLPlaceholders.UnfinishedPrepare -- the plugin's own table, a placeholder a key
+			WHERE k.tag_key IN (" . implode( ',', array_fill( 0, count( $keys ), '%s' ) ) . ') ORDER BY k.tag_key, t.term_id',
 			$keys
 		)
 	);
@@ -289,11 +290,10 @@ function lumora_tags_duplicates( $request ) {
 	if ( false === lumora_tags_fill_keys() ) {
 		return lumora_tags_database_error();
 	}
-	$table = lumora_tags_keys_table();
-	$keys  = $wpdb->get_col( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table
-		"SELECT k.tag_key FROM $table k
+	$keys = $wpdb->get_col( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table, one query over its index
+		"SELECT k.tag_key FROM $wpdb->lumora_tag_keys k
 		JOIN $wpdb->term_taxonomy tt ON tt.term_id = k.term_id AND tt.taxonomy = 'post_tag'
-		GROUP BY k.tag_key HAVING COUNT(*) > 1" // phpcs:ignore WordPress.DB.PreparedSQL.InterpolatedNotPrepared -- the plugin's own table
+		GROUP BY k.tag_key HAVING COUNT(*) > 1"
 	);
 	if ( '' !== $wpdb->last_error ) {
 		return lumora_tags_database_error();
@@ -547,8 +547,8 @@ function lumora_tags_record_merge( $term, $keep ) {
 	if ( null === $stored ) {
 		return false;
 	}
-	$merged = maybe_unserialize( $stored );
-	$merged = is_array( $merged ) ? $merged : array();
+	$merged                = maybe_unserialize( $stored );
+	$merged                = is_array( $merged ) ? $merged : array();
 	$merged[ $term->slug ] = $keep->term_id;
 	// Tags merged earlier into this one lead to the kept tag.
 	foreach ( $merged as $slug => $id ) {
@@ -635,6 +635,7 @@ function lumora_tags_tools_page() {
 		</p>
 		<div id="lumora-merge-progress" role="progressbar" aria-valuemin="0" aria-valuenow="0" aria-valuemax="0" hidden><span></span></div>
 		<div id="lumora-duplicates-status" role="status"></div>
+		<?php lumora_tags_backfill_section(); ?>
 	</div>
 	<?php
 }

@@ -1,7 +1,7 @@
 <?php
 /**
  * Plugin Name:       Lumora Tags
- * Description:       Tags that WordPress keeps exactly, for Persian sites: tick subject categories and press Add in the block editor's panel, the classic editor's box or the Posts list's bulk action; the site's keyword list under Settings, Lumora; one spelling per tag under Tools, Lumora duplicate tags.
+ * Description:       Tags that WordPress keeps exactly, for Persian sites: tick subject categories and press Add in the block editor's panel, the classic editor's box or the Posts list's bulk action; the site's keyword list and the rows of each category under Settings, Lumora, where the site may tag every post as it is published; one spelling per tag and old posts tagged in the background under Tools, Lumora duplicate tags.
  * Version:           @VERSION@
  * Requires at least: 6.1
  * Requires PHP:      7.4
@@ -36,6 +36,7 @@ register_activation_hook( __FILE__, 'lumora_tags_activate' );
  */
 function lumora_tags_deactivate() {
 	wp_clear_scheduled_hook( 'lumora_tags_fill_keys' );
+	wp_clear_scheduled_hook( 'lumora_tags_backfill' );
 }
 register_deactivation_hook( __FILE__, 'lumora_tags_deactivate' );
 
@@ -64,6 +65,8 @@ const LUMORA_TAGS_KEYWORDS = 'lumora_tags_keywords';
 // put on only tags the site already has.
 const LUMORA_TAGS_MAX_TAGS      = 'lumora_tags_max_tags';
 const LUMORA_TAGS_EXISTING_ONLY = 'lumora_tags_existing_only';
+
+require __DIR__ . '/tagging.php';
 
 /**
  * What the build wrote of the panel: its dependencies, the version and the
@@ -136,8 +139,9 @@ function lumora_tags_panel_wanted( $post ) {
  *
  * @param string   $editor       block, classic, bulk or tools.
  * @param string[] $dependencies The editor's own scripts.
+ * @param int[]    $rows         The rows the post's categories start with ticked.
  */
-function lumora_tags_enqueue( $editor, $dependencies ) {
+function lumora_tags_enqueue( $editor, $dependencies, $rows = array() ) {
 	$asset = lumora_tags_asset();
 	lumora_tags_register_core( $asset );
 	wp_enqueue_script(
@@ -165,6 +169,7 @@ function lumora_tags_enqueue( $editor, $dependencies ) {
 			'keywords'     => lumora_tags_keywords(),
 			'maxTags'      => (int) get_option( LUMORA_TAGS_MAX_TAGS, 0 ),
 			'existingOnly' => '1' === get_option( LUMORA_TAGS_EXISTING_ONLY, '' ),
+			'rows'         => $rows,
 		)
 	);
 	wp_enqueue_style( 'lumora-tags-panel', plugins_url( 'panel.css', __FILE__ ), array(), $asset['version'] );
@@ -174,9 +179,10 @@ function lumora_tags_enqueue( $editor, $dependencies ) {
  * The panel in the block editor's sidebar, where it belongs.
  */
 function lumora_tags_enqueue_block_panel() {
-	if ( lumora_tags_panel_wanted( get_post() ) ) {
+	$post = get_post();
+	if ( lumora_tags_panel_wanted( $post ) ) {
 		$asset = lumora_tags_asset();
-		lumora_tags_enqueue( 'block', $asset['dependencies'] );
+		lumora_tags_enqueue( 'block', $asset['dependencies'], lumora_tags_post_rows( $post->ID ) );
 	}
 }
 add_action( 'enqueue_block_editor_assets', 'lumora_tags_enqueue_block_panel' );
@@ -204,7 +210,7 @@ function lumora_tags_add_classic_box( $post_type, $post ) {
 		'default',
 		array( '__back_compat_meta_box' => true )
 	);
-	lumora_tags_enqueue( 'classic', array( 'jquery', 'tags-box' ) );
+	lumora_tags_enqueue( 'classic', array( 'jquery', 'tags-box' ), lumora_tags_post_rows( $post->ID ) );
 }
 add_action( 'add_meta_boxes', 'lumora_tags_add_classic_box', 10, 2 );
 
@@ -421,6 +427,7 @@ function lumora_tags_settings_page() {
 				<label for="lumora-keywords-file"><?php esc_html_e( 'Keyword file', 'lumora-tags' ); ?></label>
 				<input type="file" id="lumora-keywords-file" accept=".csv,.tsv,.txt,text/csv,text/plain">
 				<textarea name="<?php echo esc_attr( LUMORA_TAGS_KEYWORDS ); ?>" id="lumora-keywords-text" hidden></textarea>
+				<textarea name="<?php echo esc_attr( LUMORA_TAGS_ROWS ); ?>" id="lumora-keywords-rows" hidden></textarea>
 			</p>
 			<p><button type="submit" id="lumora-keywords-save" class="button button-primary" disabled><?php esc_html_e( 'Save the keyword list', 'lumora-tags' ); ?></button></p>
 		</form>
@@ -442,6 +449,7 @@ function lumora_tags_settings_page() {
 			</p>
 			<p><button type="submit" id="lumora-settings-save" class="button button-primary"><?php esc_html_e( 'Save the tag settings', 'lumora-tags' ); ?></button></p>
 		</form>
+		<?php lumora_tags_tagging_form(); ?>
 	</div>
 	<?php
 }

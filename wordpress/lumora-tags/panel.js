@@ -118,10 +118,12 @@
 	// The panel; `editor`: { post(), focusTitle(), send(request) } where send
 	// answers the tagger's reads and update from the editor and hands the
 	// rest to the site (toSite); or, for many posts at once, { runEach(rows) },
-	// which tags each post and gives the outcome. `prefix` and `runId` name
-	// its elements (the bulk action's dialog has its own).
+	// which tags each post and gives the outcome. `rows`: those ticked at
+	// first (the site's category map's, for the post's categories). `prefix`
+	// and `runId` name its elements (the bulk action's dialog has its own).
 	function LumoraPanel( {
 		editor,
+		rows: startRows = settings.rows ?? [],
 		prefix = 'lumora',
 		runId = 'lumora-add',
 	} ) {
@@ -133,10 +135,17 @@
 		const [ status, setStatus ] = useState( '' );
 		const [ busy, setBusy ] = useState( false );
 		const list = useRef( null );
+		// The rows ticked at first stay those the panel was made with.
+		const firstRows = useRef( startRows );
 		useEffect( () => {
 			ready.then(
 				( loaded ) => {
 					setCore( loaded );
+					setSelected(
+						firstRows.current.filter(
+							( row ) => row < loaded.rows.length
+						)
+					);
 					if ( loaded.problem ) {
 						setAlert( loaded.problem );
 					}

@@ -7,7 +7,8 @@
 	const { __, _n, sprintf } = i18n;
 	const $ = ( id ) => document.getElementById( id );
 	const file = $( 'lumora-keywords-file' ),
-		text = $( 'lumora-keywords-text' );
+		text = $( 'lumora-keywords-text' ),
+		parsed = $( 'lumora-keywords-rows' );
 	const save = $( 'lumora-keywords-save' );
 	const say = ( status, alert ) => {
 		$( 'lumora-settings-status' ).textContent = status;
@@ -44,6 +45,7 @@
 	file.addEventListener( 'change', async () => {
 		save.disabled = true;
 		text.value = '';
+		parsed.value = '';
 		const [ chosen ] = file.files;
 		if ( ! chosen ) {
 			return;
@@ -59,6 +61,8 @@
 		text.value = new TextDecoder( 'utf-8', { ignoreBOM: true } ).decode(
 			module.keywordFile()
 		);
+		// The list's rows as the core parsed them, for the site's own tagging.
+		parsed.value = JSON.stringify( module.listRows() );
 		say(
 			sprintf(
 				/* translators: 1: the file's name, 2: its encoding (UTF-8, UTF-16 or Windows-1256), 3: its categories */

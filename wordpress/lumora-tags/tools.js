@@ -192,4 +192,52 @@
 
 	busy( true );
 	ready.then( read ).then( () => busy( false ) );
+
+	// Old posts, tagged by the site in the background: started and stopped
+	// here, followed while the page is open; it goes on when it is closed.
+	const start = $( 'lumora-backfill-start' );
+	if ( ! start ) {
+		return;
+	}
+	const stop = $( 'lumora-backfill-stop' );
+	const bar = $( 'lumora-backfill-progress' );
+	const said = $( 'lumora-backfill-status' );
+	let again;
+	// Numbers in the admin's own digits, as the bulk dialog writes them.
+	const digits = new Intl.NumberFormat(
+		document.documentElement.lang || undefined,
+		{ useGrouping: false }
+	);
+	const backfill = async ( method ) => {
+		clearTimeout( again );
+		const run = await wp.apiFetch( {
+			path: '/lumora-tags/v1/backfill',
+			method,
+		} );
+		bar.setAttribute( 'aria-valuenow', String( run.done ) );
+		bar.setAttribute( 'aria-valuemax', String( run.total ) );
+		bar.firstChild.style.width = `${
+			run.total ? ( 100 * run.done ) / run.total : 0
+		}%`;
+		said.textContent = sprintf(
+			/* translators: 1: the old posts done, 2: the old posts without a tag there were */
+			__( '%1$s of %2$s old posts done.', 'lumora-tags' ),
+			digits.format( run.done ),
+			digits.format( run.total )
+		);
+		if ( run.running ) {
+			said.textContent += ` ${ __(
+				'The site goes on even if this page is closed.',
+				'lumora-tags'
+			) }`;
+		}
+		start.disabled = run.running;
+		stop.disabled = ! run.running;
+		if ( run.running ) {
+			again = setTimeout( () => backfill( 'GET' ), 2000 );
+		}
+	};
+	start.addEventListener( 'click', () => backfill( 'POST' ) );
+	stop.addEventListener( 'click', () => backfill( 'DELETE' ) );
+	backfill( 'GET' );
 } )( window.wp, window.lumoraTags );

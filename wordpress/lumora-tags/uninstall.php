@@ -1,8 +1,10 @@
 <?php
 /**
  * Uninstalling: on every site of a network, the site's options go (its
- * keyword list, tag limits, the merged tags' addresses and the state of its
- * tags' keys) with the table of its tags' keys; and, among each user's
+ * keyword list and its parsed rows, tag limits, the merged tags' addresses,
+ * the state of its tags' keys, tagging on publish, the category map and the
+ * background run) with the table of its tags' keys, the mark on each post
+ * the site tagged and the events waiting in its cron; and, among each user's
  * editor preferences on that
  * site, whether the user has met the panel and whether it is open, under
  * the block editor's scope of any WordPress version. A preference of
@@ -23,11 +25,14 @@ foreach ( $lumora_tags_sites as $lumora_tags_site ) {
 	if ( is_multisite() ) {
 		switch_to_blog( $lumora_tags_site );
 	}
-	foreach ( array( 'lumora_tags_keywords', 'lumora_tags_max_tags', 'lumora_tags_existing_only', 'lumora_tags_merged', 'lumora_tags_keys_version', 'lumora_tags_keys_filled' ) as $lumora_tags_option ) {
+	foreach ( array( 'lumora_tags_keywords', 'lumora_tags_rows', 'lumora_tags_max_tags', 'lumora_tags_existing_only', 'lumora_tags_merged', 'lumora_tags_keys_version', 'lumora_tags_keys_filled', 'lumora_tags_auto', 'lumora_tags_category_rows', 'lumora_tags_default_rows', 'lumora_tags_backfill' ) as $lumora_tags_option ) {
 		delete_option( $lumora_tags_option );
 	}
-	wp_clear_scheduled_hook( 'lumora_tags_fill_keys' );
-	$GLOBALS['wpdb']->query( 'DROP TABLE IF EXISTS ' . $GLOBALS['wpdb']->prefix . 'lumora_tag_keys' ); // phpcs:ignore WordPress.DB.PreparedSQL.NotPrepared,WordPress.DB.DirectDatabaseQuery,WordPress.DB.DirectDatabaseQuerySchemaChange -- the plugin's own table, once
+	foreach ( array( 'lumora_tags_fill_keys', 'lumora_tags_backfill', 'lumora_tags_tag_published' ) as $lumora_tags_hook ) {
+		wp_unschedule_hook( $lumora_tags_hook );
+	}
+	delete_post_meta_by_key( '_lumora_tags_tagged' );
+	$GLOBALS['wpdb']->query( "DROP TABLE IF EXISTS {$GLOBALS['wpdb']->prefix}lumora_tag_keys" ); // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- the plugin's own table, once
 
 	$lumora_tags_key   = $GLOBALS['wpdb']->get_blog_prefix() . 'persisted_preferences';
 	$lumora_tags_users = get_users(

@@ -7,7 +7,8 @@
 add_filter(
 	'rest_pre_insert_post',
 	function ( $prepared, $request ) {
-		if ( (int) get_option( 'lumora_test_refused_post' ) === (int) $request['id'] ) {
+		$refused = (int) get_option( 'lumora_test_refused_post' );
+		if ( $refused && $refused === (int) $request['id'] ) {
 			return new WP_Error( 'lumora_test_locked', 'This post is locked.', array( 'status' => 403 ) );
 		}
 		return $prepared;

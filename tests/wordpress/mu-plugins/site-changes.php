@@ -12,7 +12,9 @@
  *  - lumora_test_slow_merges: a merge held up for a second just before its
  *    merged tag is deleted, or its record written;
  *  - lumora_test_cut_batches: every answer of the batch route cut short in
- *    the middle of its JSON, as a PHP error mid-answer leaves it.
+ *    the middle of its JSON, as a PHP error mid-answer leaves it;
+ *  - lumora_test_stop_after: N: the run over old posts stopped, as its Stop
+ *    button stops it, as the site marks the Nth post it tags.
  */
 add_filter(
 	'map_meta_cap',
@@ -78,6 +80,24 @@ add_filter(
 			exit;
 		}
 		return $result;
+	},
+	10,
+	3
+);
+
+add_action(
+	'added_post_meta',
+	function ( $meta_id, $post, $key ) {
+		$after = (int) get_option( 'lumora_test_stop_after' );
+		if ( $after && '_lumora_tags_tagged' === $key ) {
+			update_option( 'lumora_test_stop_after', $after - 1 );
+			if ( 1 === $after ) {
+				delete_option( 'lumora_test_stop_after' );
+				$run            = get_option( 'lumora_tags_backfill' );
+				$run['running'] = false;
+				update_option( 'lumora_tags_backfill', $run, false );
+			}
+		}
 	},
 	10,
 	3
