@@ -31,6 +31,7 @@ LUMORA_BUILD_PACKAGES=(cmake make ninja-build g++ libgtest-dev googletest
 # libc++ for wasm32), tested in Debian's Chromium.
 LUMORA_WEB_PACKAGES=(clang lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
   libclang-rt-14-dev-wasm32 chromium
+  binaryen  # wasm-opt, which makes the modules smaller still
   gettext)  # msgfmt, for the plugin's translation
 # Building and checking the Debian package of lumora-tags.
 LUMORA_DEB_PACKAGES=(dpkg-dev lintian bash-completion groff-base bsdextrautils file help2man)
