@@ -50,7 +50,16 @@ for ($i = 0; $i < 40; $i++) {
         exit(1);
     }
     $cron = run_cron();
-    if ($which === 'on') $tagging[] = $cron;
+    if ($which === 'on') {
+        $tagging[] = $cron;
+        // The cron's run is timed only if it tagged the post.
+        $post = json_decode(wp_remote_retrieve_body($answer), true)['id'];
+        clean_object_term_cache($post, 'post');
+        if (!wp_get_post_tags($post)) {
+            fwrite(STDERR, "post $post was not tagged\n");
+            exit(1);
+        }
+    }
 }
 update_option('lumora_tags_auto', '');
 printf("the publishing request, tagging on against off: %.0f ms against %.0f ms (medians of 20): %.2fx, %+.0f ms (goal at most 1.2x, or at most 50 ms more)\n",
