@@ -9,10 +9,7 @@
 require dirname(__DIR__) . '/tests/wordpress/load.php';
 
 [, $program] = $argv;
-$site = getenv('LUMORA_WP_SITE');
-$address = 'http://' . trim(file_get_contents("$site/address"));
-$password = trim(file_get_contents("$site/app-password"));
-$log = "$site/php.log";
+require __DIR__ . '/timed_run.php';
 
 wp_defer_term_counting(true);
 $mark = bin2hex(random_bytes(3));
@@ -28,22 +25,10 @@ for ($i = 0; $i < 1000; ++$i) {
 }
 wp_defer_term_counting(false);
 
-function timed(array $args): array {
-    global $program, $address, $password, $log;
-    $before = substr_count(file_get_contents($log), 'Accepted');
-    $start = microtime(true);
-    $process = proc_open(array_merge([$program, "--wordpress=$address", '--user=admin'], $args),
-                         [1 => ['file', '/dev/null', 'w'], 2 => ['pipe', 'w']], $pipes, null,
-                         array_merge(getenv(), ['LUMORA_WP_PASSWORD' => $password]));
-    $err = stream_get_contents($pipes[2]);
-    $status = proc_close($process);
-    return [microtime(true) - $start, substr_count(file_get_contents($log), 'Accepted') - $before,
-            $status, trim($err)];
-}
 
 $tags = (int) wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]);
-[$list_s, $list_requests, $status] = timed(['--duplicates']);
+[$list_s, $list_requests, $status] = timed($program, ['--duplicates']);
 printf("listing %d tags: %.1f s, %d HTTP requests (status %d)\n", $tags, $list_s, $list_requests, $status);
-[$merge_s, $merge_requests, $status, $err] = timed(['--duplicates', '--merge']);
+[$merge_s, $merge_requests, $status, $err] = timed($program, ['--duplicates', '--merge']);
 printf("merging 1,000 groups over 1,000 posts: %.1f s, %d HTTP requests (status %d): %s\n",
        $merge_s, $merge_requests, $status, substr($err, strrpos($err, "\n") ?: 0));

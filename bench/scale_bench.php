@@ -20,33 +20,16 @@ require dirname(__DIR__) . '/tests/wordpress/load.php';
 require_once ABSPATH . 'wp-admin/includes/plugin.php';
 
 [, $program] = $argv;
-$site = getenv('LUMORA_WP_SITE');
-$address = 'http://' . trim(file_get_contents("$site/address"));
-$password = trim(file_get_contents("$site/app-password"));
-$log = "$site/php.log";
+require __DIR__ . '/timed_run.php';
 $pluginFile = 'lumora-tags/lumora-tags.php';
-
-// lumora-tags' time, its requests (from php -S's log) and its exit status.
-function timed(array $args): array {
-    global $program, $address, $password, $log;
-    $before = substr_count(file_get_contents($log), 'Accepted');
-    $start = microtime(true);
-    $process = proc_open(array_merge([$program, "--wordpress=$address", '--user=admin'], $args),
-                         [1 => ['file', '/dev/null', 'w'], 2 => ['pipe', 'w']], $pipes, null,
-                         array_merge(getenv(), ['LUMORA_WP_PASSWORD' => $password]));
-    $err = stream_get_contents($pipes[2]);
-    $status = proc_close($process);
-    wp_cache_flush();
-    return [microtime(true) - $start, substr_count(file_get_contents($log), 'Accepted') - $before,
-            $status, trim($err)];
-}
 
 // One post of a title of the same shape each time, its tags published (the
 // title's own word first: names cut to fit stay apart).
 function publish_one(string $which): float {
+    global $program;
     $post = wp_insert_post(['post_title' => "$which دانلود نرم‌افزار آزمایشی نسخه کامل",
                             'post_status' => 'publish', 'post_content' => 'x']);
-    [$seconds, $requests, $status] = timed(["--post=$post", '--all']);
+    [$seconds, $requests, $status] = timed($program, ["--post=$post", '--all']);
     printf("  publishing one post (%s): %.2f s, %d requests (status %d)\n", $which, $seconds,
            $requests, $status);
     return $seconds;
@@ -169,15 +152,15 @@ printf("spellings lookup of %d keys among 200,000 tags: cold %.0f ms, warm %.0f 
        count($keys), $cold * 1000, $warm * 1000, $code, (memory_get_peak_usage() - $memory) / 1048576);
 
 echo "-- listing and merging the groups\n";
-[$seconds, $requests, $status, $err] = timed(['--duplicates']);
+[$seconds, $requests, $status, $err] = timed($program, ['--duplicates']);
 printf("listing the groups with the plugin: %.1f s, %d requests (status %d) (goal at most 30 s): %s\n",
        $seconds, $requests, $status, substr($err, strrpos("\n$err", "\n")));
 deactivate_plugins($pluginFile);
-[$seconds, $requests, $status, $err] = timed(['--duplicates']);
+[$seconds, $requests, $status, $err] = timed($program, ['--duplicates']);
 printf("listing the groups without the plugin (every tag read): %.1f s, %d requests (status %d): %s\n",
        $seconds, $requests, $status, substr($err, strrpos("\n$err", "\n")));
 activate_plugin($pluginFile);
-[$seconds, $requests, $status, $err] = timed(['--duplicates', '--merge']);
+[$seconds, $requests, $status, $err] = timed($program, ['--duplicates', '--merge']);
 // Notes are outside the REST API and the site's own status is listed by no
 // route: the merged tags they carry stay (status 3), each named.
 preg_match('/\d+ posts changed.*/', $err, $outcome);

@@ -59,6 +59,7 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs" >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 node bench/web_bench.mjs
+echo "size lumora-tags.zip: $(stat -c %s build/web/lumora-tags.zip) bytes (goal <= 153,600)"
 
 echo "== the WordPress plugin in the block editor"
 bash tests/wordpress/site.sh start "$site" "$wordpress" build/web/lumora-tags

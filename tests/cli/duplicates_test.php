@@ -8,13 +8,13 @@
  * Usage: php duplicates_test.php LUMORA_TAGS [RUNNER...]
  */
 require dirname(__DIR__) . '/wordpress/load.php';
+require dirname(__DIR__) . '/wordpress/checks.php';
 
 $program = $argv[1];
 $runner = array_slice($argv, 2);
 $site = getenv('LUMORA_WP_SITE');
 $address = 'http://' . trim(file_get_contents("$site/address"));
 $password = trim(file_get_contents("$site/app-password"));
-$failures = 0;
 
 function command(array $args): array {
     global $program, $runner, $address;
@@ -31,23 +31,6 @@ function run(array $args, string $user = 'admin', ?string $secret = null): array
     return [proc_close($process), $out, $err];
 }
 
-function check(string $case, bool $holds, string $detail = ''): void {
-    global $failures;
-    if (!$holds) {
-        $failures++;
-        fwrite(STDERR, "FAIL $case" . ($detail === '' ? '' : ": $detail") . "\n");
-    }
-}
-
-function tag(string $name): int {
-    $made = wp_insert_term($name, 'post_tag');
-    if (is_wp_error($made)) {
-        fwrite(STDERR, "cannot make '$name': " . $made->get_error_message() . "\n");
-        exit(1);
-    }
-    return $made['term_id'];
-}
-
 function post(array $tags, string $status = 'publish'): int {
     $fields = ['post_title' => 'duplicates', 'post_status' => $status, 'post_content' => 'x'];
     if ($status === 'future') $fields['post_date'] = gmdate('Y-m-d H:i:s', time() + 86400 * 30);
@@ -62,11 +45,6 @@ function tags_of(int $post): array {
     $tags = array_map('intval', wp_get_object_terms($post, 'post_tag', ['fields' => 'ids']));
     sort($tags);
     return $tags;
-}
-
-function exists(int $tag): bool {
-    clean_term_cache($tag, 'post_tag');
-    return get_term($tag, 'post_tag') instanceof WP_Term;
 }
 
 // Each seeded name ends in a word of this test's own, so that the groups of

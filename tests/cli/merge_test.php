@@ -9,22 +9,14 @@
  * Usage: php merge_test.php LUMORA_TAGS
  */
 require dirname(__DIR__) . '/wordpress/load.php';
+require dirname(__DIR__) . '/wordpress/checks.php';
 require_once ABSPATH . 'wp-admin/includes/plugin.php';
 
 $program = $argv[1];
 $site = getenv('LUMORA_WP_SITE');
 $address = 'http://' . trim(file_get_contents("$site/address"));
-$failures = 0;
 $pluginFile = 'lumora-tags/lumora-tags.php';
 $wasActive = is_plugin_active($pluginFile);
-
-function check(string $case, bool $holds, string $detail = ''): void {
-    global $failures;
-    if (!$holds) {
-        $failures++;
-        fwrite(STDERR, "FAIL $case" . ($detail === '' ? '' : ": $detail") . "\n");
-    }
-}
 
 // An application password for each user these cases run as.
 $passwords = [];
@@ -51,15 +43,6 @@ function run(array $args, string $user = 'editor'): array {
     return [$status, $out, $err];
 }
 
-function tag(string $name): int {
-    $made = wp_insert_term($name, 'post_tag');
-    if (is_wp_error($made)) {
-        fwrite(STDERR, "cannot make '$name': " . $made->get_error_message() . "\n");
-        exit(1);
-    }
-    return $made['term_id'];
-}
-
 function post(array $tags, string $status = 'publish', string $type = 'post', string $author = 'admin'): int {
     $post = wp_insert_post(['post_title' => 'merge', 'post_status' => $status === 'trash' ? 'publish' : $status,
                             'post_type' => $type, 'post_content' => 'x',
@@ -77,11 +60,6 @@ function tags_of(int $post): array {
          WHERE r.object_id = %d AND tt.taxonomy = 'post_tag'", $post)));
     sort($tags);
     return $tags;
-}
-
-function exists(int $tag): bool {
-    clean_term_cache($tag, 'post_tag');
-    return get_term($tag, 'post_tag') instanceof WP_Term;
 }
 
 // A group of one tag's two spellings, the kept one in Persian letters and

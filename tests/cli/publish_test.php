@@ -6,13 +6,13 @@
  * (a runner such as wine64 goes after the program: it is run first).
  */
 require dirname(__DIR__) . '/wordpress/load.php';
+require dirname(__DIR__) . '/wordpress/checks.php';
 
 $program = $argv[1];
 $runner = array_slice($argv, 2);
 $site = getenv('LUMORA_WP_SITE');
 $address = 'http://' . trim(file_get_contents("$site/address"));
 $password = trim(file_get_contents("$site/app-password"));
-$failures = 0;
 
 function run(array $args, array $env = []): array {
     global $program, $runner;
@@ -22,14 +22,6 @@ function run(array $args, array $env = []): array {
     $out = stream_get_contents($pipes[1]);
     $err = stream_get_contents($pipes[2]);
     return [proc_close($process), $out, $err];
-}
-
-function check(string $case, bool $holds, string $detail = ''): void {
-    global $failures;
-    if (!$holds) {
-        $failures++;
-        fwrite(STDERR, "FAIL $case" . ($detail === '' ? '' : ": $detail") . "\n");
-    }
 }
 
 // The names the profile gives, from lumora-tags itself (already trusted).

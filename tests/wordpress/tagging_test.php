@@ -12,21 +12,13 @@
  * Usage: php tagging_test.php LUMORA_TAGS
  */
 require __DIR__ . '/load.php';
+require __DIR__ . '/checks.php';
 require_once ABSPATH . 'wp-admin/includes/plugin.php';
 
 $program = $argv[1];
 $site = getenv('LUMORA_WP_SITE');
 $address = 'http://' . trim(file_get_contents("$site/address"));
-$failures = 0;
 activate_plugin('lumora-tags/lumora-tags.php');
-
-function check(string $case, bool $holds, string $detail = ''): void {
-    global $failures;
-    if (!$holds) {
-        $failures++;
-        fwrite(STDERR, "FAIL $case" . ($detail === '' ? '' : ": $detail") . "\n");
-    }
-}
 
 // The names lumora-tags gives for WordPress (the core, already trusted).
 function profile(string $title, array $rows, array $more = []): array {
