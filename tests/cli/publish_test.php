@@ -26,8 +26,19 @@ function run(array $args, array $env = []): array {
 
 // The names the profile gives, from lumora-tags itself (already trusted).
 function profile(string $title, array $rows): array {
-    [$status, $out] = run(array_merge(['--for=wordpress', '--format=json', "--title=$title"], $rows));
-    return $status === 0 ? json_decode($out, true) : [];
+    global $runner;
+    $command = array_merge(['--for=wordpress', '--format=json', "--title=$title"], $rows);
+    // Under Wine, on a loaded machine, one such run in the test command once
+    // came back without its list; it is asked again once, and named if that
+    // fails too. The profile's own answers are the program's tests' business.
+    for ($tries = $runner ? 2 : 1; $tries > 0; $tries--) {
+        [$status, $out, $err] = run($command);
+        $names = $status === 0 ? json_decode($out, true) : null;
+        if (is_array($names) && $names !== []) return $names;
+        fwrite(STDERR, "the profile of \"$title\": status $status, " . strlen($out) . " bytes out, $err\n");
+    }
+    check("the profile of \"$title\"", false);
+    return [];
 }
 
 function names_of(int $post): array {
@@ -59,6 +70,7 @@ function term_count(): int {
     return (int) wp_count_terms(['taxonomy' => 'post_tag', 'hide_empty' => false]);
 }
 
+clean_slate();
 $long = 'دانلود نرم‌افزار فتوشاپ ۲۰۲۴ برای ویندوز ۱۱ همراه با آموزش نصب کامل';
 
 // Adding keeps the post's own tags; a second time changes nothing.
@@ -196,7 +208,8 @@ foreach (array_slice($chosen, 0, 20) as $each) {
     $title = get_post($each)->post_title;
     $expected = folded(array_slice(profile($title, ['--category=sms']), 0, 3));
     if (names_of($each) !== $expected) {
-        check("untagged: post $each has its first three tags", false, implode(',', names_of($each)));
+        check("untagged: post $each has its first three tags", false,
+              implode(',', names_of($each)) . ' where the profile gives ' . implode(',', $expected));
         break;
     }
 }

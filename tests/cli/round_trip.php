@@ -12,6 +12,7 @@
  * Other arguments after the target go to lumora-tags (default: --all).
  */
 require dirname(__DIR__) . '/wordpress/load.php';
+require dirname(__DIR__) . '/wordpress/checks.php';
 
 [, $program, $titles, $target] = $argv;
 $options = array_slice($argv, 4) ?: ['--all'];
@@ -35,13 +36,7 @@ $common = array_merge(["--batch=$titles", "--for=$target"], $options);
 $texts = lumora_tags($common);
 $lists = array_map(fn($line) => json_decode($line, true), lumora_tags(array_merge($common, ['--format=json'])));
 
-// A clean slate: no tags, no posts from an earlier run.
-foreach (get_terms(['taxonomy' => 'post_tag', 'hide_empty' => false, 'fields' => 'ids']) as $id) {
-    wp_delete_term($id, 'post_tag');
-}
-foreach (get_posts(['numberposts' => -1, 'post_status' => 'any', 'fields' => 'ids']) as $id) {
-    wp_delete_post($id, true);
-}
+clean_slate();
 
 $wrong_posts = 0;
 $refused = 0;
