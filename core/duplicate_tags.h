@@ -83,19 +83,14 @@ struct KeptTag {
 // and names each merged tag it could not prove empty after a merge (a type
 // it may not list, or published posts that WordPress counts and no listing
 // shows); with the plugin, the site proves it when it deletes.
-class TagMerger {
+class TagMerger : public SiteConversation {
  public:
   explicit TagMerger(std::vector<TagGroup> groups, bool dryRun = false);
-  std::span<const SiteRequest> Requests() const { return requests_; }
   void Take(std::span<const SiteAnswer> answers, std::string_view unreachable = {});
   void Stop();
 
-  bool Ended() const { return requests_.empty(); }
-  // Done even when some posts or tags were left (they are named below);
-  // otherwise what ended the run.
-  TaggingEnd end() const { return end_; }
-  const SiteSentence& said() const { return said_; }
-  std::string message() const { return said_.English(); }
+  // end(): Done even when some posts or tags were left (they are named
+  // below); otherwise what ended the run.
   // Every post met so far, in order: the front end shows progress by them.
   const std::vector<MergedPost>& posts() const { return posts_; }
   // The posts to change, as the site counts them when each type's listing
@@ -157,7 +152,6 @@ class TagMerger {
   std::vector<bool> stopped_;         // a group whose kept tag is gone
   Phase phase_ = Phase::Check;
   std::size_t type_ = 0;
-  std::vector<SiteRequest> requests_;
   // This set's posts: listed and waiting, being changed, and met so far.
   std::vector<Work> queue_, active_;
   std::set<long long> met_, changed_, failed_;
@@ -172,8 +166,6 @@ class TagMerger {
   std::optional<PageReader> carriers_;
   std::vector<SiteTag> deleting_;
   std::size_t toChange_ = 0, deleted_ = 0;
-  TaggingEnd end_ = TaggingEnd::Done;
-  SiteSentence said_;
   std::vector<MergedPost> posts_;
   std::vector<KeptTag> kept_;
   std::vector<SiteSentence> notes_;

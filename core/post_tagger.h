@@ -119,24 +119,16 @@ class PostTagger {
 // Whether the site's Lumora plugin is there to look tags up by key: the
 // REST index read once a run, which sets the run's facts. Without it the
 // run says so once (`note`).
-class SiteProbe {
+class SiteProbe : public SiteConversation {
  public:
   explicit SiteProbe(SiteFacts& facts);
-  std::span<const SiteRequest> Requests() const { return requests_; }
   void Take(std::span<const SiteAnswer> answers, std::string_view unreachable = {});
   void Stop();
 
-  bool Ended() const { return requests_.empty(); }
-  TaggingEnd end() const { return end_; }
-  const SiteSentence& said() const { return said_; }
-  std::string message() const { return said_.English(); }
   const std::string& note() const { return note_; }
 
  private:
   SiteFacts& facts_;
-  std::vector<SiteRequest> requests_;
-  TaggingEnd end_ = TaggingEnd::Done;
-  SiteSentence said_;
   std::string note_;
 };
 

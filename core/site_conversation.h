@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -134,6 +135,23 @@ struct SiteSentence {
   // The sentence in English (UTF-8), or in Persian.
   std::string English() const;
   std::u16string Persian() const;
+};
+
+// What a conversation shows its front end, whatever it is about: the
+// requests to send now (none once it has ended), how it ended and what it
+// says of the site.
+class SiteConversation {
+ public:
+  std::span<const SiteRequest> Requests() const { return requests_; }
+  bool Ended() const { return requests_.empty(); }
+  TaggingEnd end() const { return end_; }
+  const SiteSentence& said() const { return said_; }
+  std::string message() const { return said_.English(); }
+
+ protected:
+  std::vector<SiteRequest> requests_;
+  TaggingEnd end_ = TaggingEnd::Done;
+  SiteSentence said_;
 };
 
 // What the site said, for a message: "HTTP 403 code: its message", its

@@ -42,55 +42,41 @@ void PageReader::Fail(TaggingEnd end, SiteSentence said) {
 void PageReader::Stop() { Fail(TaggingEnd::Stopped, SiteSentence(SiteWords::kStoppedReading)); }
 
 bool PageReader::TakePage(const SiteAnswer& answer, bool& fresh, bool& empty) {
-  const SiteSentence wrong(items_ == Items::Tags ? SiteWords::kTagsListWrong
-                                                 : SiteWords::kPostsListWrong);
+  const auto wrong = [this] {
+    Fail(TaggingEnd::SiteFailed, SiteSentence(items_ == Items::Tags ? SiteWords::kTagsListWrong
+                                                                    : SiteWords::kPostsListWrong));
+    return false;
+  };
   // WordPress gives both counts with every page, the pages those items fill.
   const std::optional<std::size_t> total = CountOf(answer.total);
   const std::optional<std::size_t> pages = CountOf(answer.totalPages);
-  if (!total || !pages || *pages != (*total + perPage_ - 1) / perPage_) {
-    Fail(TaggingEnd::SiteFailed, wrong);
-    return false;
-  }
+  if (!total || !pages || *pages != (*total + perPage_ - 1) / perPage_) return wrong();
   count_ = *total;
   lastPage_ = std::max(lastPage_, *pages);
   const Answer body(answer.body);
-  if (!body.Parsed() || !body.Root().IsArray() || body.Root().Size() > perPage_) {
-    Fail(TaggingEnd::SiteFailed, wrong);
-    return false;
-  }
+  if (!body.Parsed() || !body.Root().IsArray() || body.Root().Size() > perPage_) return wrong();
   empty = empty || body.Root().Empty();
   for (const Json& each : body.Root().GetArray()) {
     const std::optional<long long> id = IdOf(Member(&each, "id"));
-    if (!id) {
-      Fail(TaggingEnd::SiteFailed, wrong);
-      return false;
-    }
+    if (!id) return wrong();
+    // An item read already (the pages moved under a tag made meanwhile) is
+    // not new.
     if (items_ == Items::Posts) {
       std::optional<std::vector<long long>> tags = IdsOf(Member(&each, "tags"));
-      if (!tags) {
-        Fail(TaggingEnd::SiteFailed, wrong);
-        return false;
-      }
-      if (read_.insert(*id).second) {
-        posts_.push_back({*id, std::move(*tags), StringOf(Member(&each, "status"))});
-      } else {
-        continue;
-      }
+      if (!tags) return wrong();
+      if (!read_.insert(*id).second) continue;
+      posts_.push_back({*id, std::move(*tags), StringOf(Member(&each, "status"))});
     } else {
       const Json* name = Member(&each, "name");
       const Json* slug = Member(&each, "slug");
       const Json* count = Member(&each, "count");
       if (name == nullptr || !name->IsString() || slug == nullptr || !slug->IsString() ||
           count == nullptr || !count->IsInt64() || count->GetInt64() < 0) {
-        Fail(TaggingEnd::SiteFailed, wrong);
-        return false;
+        return wrong();
       }
-      if (read_.insert(*id).second) {
-        tags_.push_back({*id, DecodeUtf8(WithoutEntities(StringOf(name))).value_or(u""),
-                         StringOf(slug), count->GetInt64()});
-      } else {
-        continue;
-      }
+      if (!read_.insert(*id).second) continue;
+      tags_.push_back({*id, DecodeUtf8(WithoutEntities(StringOf(name))).value_or(u""),
+                       StringOf(slug), count->GetInt64()});
     }
     fresh = true;
   }

@@ -27,7 +27,7 @@ struct ListedPost {
   std::string status;  // where the listing asks for it
 };
 
-class PageReader {
+class PageReader : public SiteConversation {
  public:
   enum class Items { Tags, Posts };
   // Pages of `route`, `query` (without the page) and `perPage` items each,
@@ -36,14 +36,9 @@ class PageReader {
   PageReader(Items items, SiteStep step, std::string route, std::string query,
              std::size_t perPage = kItemsPerPage, std::size_t atOnce = kPagesAtOnce);
 
-  std::span<const SiteRequest> Requests() const { return requests_; }
   void Take(std::span<const SiteAnswer> answers, std::string_view unreachable = {});
   void Stop();
 
-  bool Ended() const { return requests_.empty(); }
-  TaggingEnd end() const { return end_; }
-  const SiteSentence& said() const { return said_; }
-  std::string message() const { return said_.English(); }
   const std::vector<SiteTag>& tags() const { return tags_; }
   const std::vector<ListedPost>& posts() const { return posts_; }
   // The site's count of items, as its last page said it.
@@ -63,9 +58,6 @@ class PageReader {
   std::size_t perPage_, atOnce_;
   std::size_t next_ = 2, lastPage_ = 1, count_ = 0;
   std::set<long long> read_;
-  std::vector<SiteRequest> requests_;
-  TaggingEnd end_ = TaggingEnd::Done;
-  SiteSentence said_;
   std::vector<std::string> notes_;
   std::vector<SiteTag> tags_;
   std::vector<ListedPost> posts_;
