@@ -112,22 +112,25 @@ void AppendSentence(std::string& json, const lumora::SiteSentence& said) {
     AppendString(json, said.English());
   }
 }
-void AppendNames(std::string& json, const std::vector<std::u16string>& names) {
+// `[...]`: each item as `append` writes it.
+template <typename Items, typename Append>
+void AppendList(std::string& json, const Items& items, Append append) {
   json += '[';
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) json += ',';
-    lumora::AppendJsonString(json, names[i]);
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) json += ',';
+    first = false;
+    append(item);
   }
   json += ']';
 }
+void AppendNames(std::string& json, const std::vector<std::u16string>& names) {
+  AppendList(json, names,
+             [&](const std::u16string& name) { lumora::AppendJsonString(json, name); });
+}
 template <typename Number>
 void AppendNumbers(std::string& json, const std::vector<Number>& numbers) {
-  json += '[';
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) json += ',';
-    json += std::to_string(numbers[i]);
-  }
-  json += ']';
+  AppendList(json, numbers, [&](Number number) { json += std::to_string(number); });
 }
 
 // `"name":` after the members before it (`first`: none).
@@ -188,12 +191,7 @@ void WriteTaggerState() {
   Key(json, "message");
   AppendSentence(json, outcome.said);
   Key(json, "notes");
-  json += '[';
-  for (std::size_t i = 0; i < outcome.notes.size(); ++i) {
-    if (i > 0) json += ',';
-    AppendString(json, outcome.notes[i]);
-  }
-  json += ']';
+  AppendList(json, outcome.notes, [&](const std::string& note) { AppendString(json, note); });
   Key(json, "check");
   if (outcome.check) {
     // Its focus as focus() gives it.
@@ -260,19 +258,14 @@ void WriteReaderState() {
   Key(json, "tags");
   json += std::to_string(reader->tags().size());
   Key(json, "groups");
-  json += '[';
-  const std::vector<lumora::TagGroup> groups = reader->Groups();
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    json += g > 0 ? ",{\"keep\":" : "{\"keep\":";
-    AppendTag(json, groups[g].keep);
-    json += ",\"merge\":[";
-    for (std::size_t i = 0; i < groups[g].merge.size(); ++i) {
-      if (i > 0) json += ',';
-      AppendTag(json, groups[g].merge[i]);
-    }
-    json += "]}";
-  }
-  json += "]}}";
+  AppendList(json, reader->Groups(), [&](const lumora::TagGroup& group) {
+    json += "{\"keep\":";
+    AppendTag(json, group.keep);
+    json += ",\"merge\":";
+    AppendList(json, group.merge, [&](const lumora::SiteTag& tag) { AppendTag(json, tag); });
+    json += '}';
+  });
+  json += "}}";
   siteTags = reader->tags();
 }
 
@@ -308,23 +301,16 @@ void WriteMergerState() {
   }
   json += ']';
   Key(json, "kept");
-  json += '[';
-  for (std::size_t i = 0; i < merger->tagsKept().size(); ++i) {
-    if (i > 0) json += ',';
-    AppendTag(json, merger->tagsKept()[i].tag);
-    json.pop_back();
+  AppendList(json, merger->tagsKept(), [&](const lumora::KeptTag& kept) {
+    AppendTag(json, kept.tag);
+    json.pop_back();  // the tag's object goes on with why it was kept
     Key(json, "why");
-    AppendSentence(json, merger->tagsKept()[i].why);
+    AppendSentence(json, kept.why);
     json += '}';
-  }
-  json += ']';
+  });
   Key(json, "notes");
-  json += '[';
-  for (std::size_t i = 0; i < merger->notes().size(); ++i) {
-    if (i > 0) json += ',';
-    AppendSentence(json, merger->notes()[i]);
-  }
-  json += ']';
+  AppendList(json, merger->notes(),
+             [&](const lumora::SiteSentence& note) { AppendSentence(json, note); });
   Key(json, "whole");
   json += merger->Whole() ? "true" : "false";
   json += "}}";
