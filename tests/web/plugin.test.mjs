@@ -110,6 +110,22 @@ async function save(page) {
   await page.waitForSelector(".editor-post-saved-state.is-saved", { timeout: 60000 });
 }
 
+// The Posts list's bulk action on `posts` with row 1 ticked; `choose`
+// chooses more before the dialog opens. What the dialog says at the end.
+async function bulkTag(page, posts, choose = async () => {}) {
+  await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
+  for (const post of posts) await page.check(`#cb-select-${post}`);
+  await choose();
+  await page.selectOption("#bulk-action-selector-top", "lumora-tags");
+  await page.click("#doaction");
+  await page.waitForSelector("#lumora-bulk[open] #lumora-bulk-run");
+  await page.click("#lumora-bulk-category-1");
+  await page.click("#lumora-bulk-run");
+  await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent,
+                             null, { timeout: 120000 });
+  return page.textContent("#lumora-bulk [role=status]");
+}
+
 // Activated from the Plugins screen, the plugin gives every tag of the site
 // its key, those made while it was off among them, and its lookups find them.
 test("activating the plugin keys the site's tags, those made while it was off too (oldest too)", async () => {
@@ -383,16 +399,7 @@ test("the bulk action reads titles as their authors see them, and keeps a tag pu
     }
     await route.continue();
   });
-  await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
-  for (const post of posts) await page.check(`#cb-select-${post}`);
-  await page.selectOption("#bulk-action-selector-top", "lumora-tags");
-  await page.click("#doaction");
-  await page.waitForSelector("#lumora-bulk[open] #lumora-bulk-run");
-  await page.click("#lumora-bulk-category-1");
-  await page.click("#lumora-bulk-run");
-  await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent,
-                             null, { timeout: 120000 });
-  assert.equal(await page.textContent("#lumora-bulk [role=status]"), "۳ از ۳ نوشته تگ گرفت.");
+  assert.equal(await bulkTag(page, posts), "۳ از ۳ نوشته تگ گرفت.");
   assert.ok(meanwhile, "no tag was made");
   posts.forEach((post, k) => {
     const expected = profile(titles[k], [1]);
@@ -856,23 +863,14 @@ test("in a Persian admin the bulk dialog says in Persian why the site refused a 
   php(`update_option('lumora_test_uneditable', ${posts[1]});`);
   const page = await context.newPage();
   try {
-    await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
-    await page.check(`#cb-select-${posts[0]}`);
     // The list shows no box for a post no one may edit: it is chosen as a
     // script past the list would.
-    await page.evaluate((post) => {
+    const outcome = await bulkTag(page, [posts[0]], () => page.evaluate((post) => {
       const box = document.querySelector("input[name='post[]']").cloneNode();
       box.value = String(post);
       box.checked = true;
       document.querySelector("#the-list").append(box);
-    }, posts[1]);
-    await page.selectOption("#bulk-action-selector-top", "lumora-tags");
-    await page.click("#doaction");
-    await page.click("#lumora-bulk-category-1");
-    await page.click("#lumora-bulk-run");
-    await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent,
-                               null, { timeout: 120000 });
-    const outcome = await page.textContent("#lumora-bulk [role=status]");
+    }, posts[1]));
     assert.match(outcome, /^۱ از ۲ نوشته تگ گرفت\. /, outcome);
     assert.ok(outcome.includes("سایت آن را نداد (\u2068HTTP 403 rest_forbidden_context: "), outcome);
     assert.ok(!/would not give|must be able/.test(outcome), outcome);
@@ -904,15 +902,8 @@ test("in a Persian admin every word of the plugin is Persian: settings, classic 
 
     // The Posts list's bulk action and its dialog, one post tagged and one not.
     const posts = [newPost("نوشته فارسی"), newPost("")];
-    await page.goto(`${base}/wp-admin/edit.php?post_type=post`);
-    assert.deepEqual(await latinWordsIn(page, '#bulk-action-selector-top option[value="lumora-tags"]'), []);
-    for (const post of posts) await page.check(`#cb-select-${post}`);
-    await page.selectOption("#bulk-action-selector-top", "lumora-tags");
-    await page.click("#doaction");
-    await page.click("#lumora-bulk-category-1");
-    await page.click("#lumora-bulk-run");
-    await page.waitForFunction(() => document.querySelector("#lumora-bulk [role=status]")?.textContent,
-                               null, { timeout: 120000 });
+    await bulkTag(page, posts, async () => assert.deepEqual(
+      await latinWordsIn(page, '#bulk-action-selector-top option[value="lumora-tags"]'), []));
     assert.deepEqual(await latinWordsIn(page, "#lumora-bulk"), []);
 
     // The classic edit screen's box, after Add.
