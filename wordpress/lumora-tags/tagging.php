@@ -447,25 +447,20 @@ add_action( 'lumora_tags_tag_published', 'lumora_tags_tag_published' );
 // --- old posts in the background ------------------------------------------
 
 /**
- * The published posts without a tag after this one, by id.
+ * The first published post without a tag after this one, by id.
  *
  * @param int $after The last post met.
- * @param int $most  At most this many.
- * @return int[] The posts.
+ * @return int The post, or 0 when none is left.
  */
-function lumora_tags_untagged_posts( $after, $most ) {
+function lumora_tags_next_untagged_post( $after ) {
 	global $wpdb;
-	return array_map(
-		'intval',
-		$wpdb->get_col( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- no API lists posts without any term of a taxonomy by id
-			$wpdb->prepare(
-				"SELECT p.ID FROM $wpdb->posts p WHERE p.post_type = 'post' AND p.post_status = 'publish' AND p.ID > %d
-				AND NOT EXISTS (SELECT 1 FROM $wpdb->term_relationships r JOIN $wpdb->term_taxonomy tt USING (term_taxonomy_id)
-					WHERE r.object_id = p.ID AND tt.taxonomy = 'post_tag')
-				ORDER BY p.ID LIMIT %d",
-				$after,
-				$most
-			)
+	return (int) $wpdb->get_var( // phpcs:ignore WordPress.DB.DirectDatabaseQuery -- no API lists posts without any term of a taxonomy by id
+		$wpdb->prepare(
+			"SELECT p.ID FROM $wpdb->posts p WHERE p.post_type = 'post' AND p.post_status = 'publish' AND p.ID > %d
+			AND NOT EXISTS (SELECT 1 FROM $wpdb->term_relationships r JOIN $wpdb->term_taxonomy tt USING (term_taxonomy_id)
+				WHERE r.object_id = p.ID AND tt.taxonomy = 'post_tag')
+			ORDER BY p.ID LIMIT 1",
+			$after
 		)
 	);
 }
@@ -499,8 +494,8 @@ function lumora_tags_backfill_batch() {
 		if ( ! $state['running'] ) {
 			return;
 		}
-		$posts = lumora_tags_untagged_posts( $state['after'], 1 );
-		if ( ! $posts ) {
+		$post = lumora_tags_next_untagged_post( $state['after'] );
+		if ( ! $post ) {
 			// Every post that was without a tag has one now, by this run or
 			// another way (tagged as published, by hand) meanwhile.
 			$state['total']   = max( $state['total'], $state['done'] );
@@ -509,13 +504,11 @@ function lumora_tags_backfill_batch() {
 			update_option( LUMORA_TAGS_BACKFILL, $state, false );
 			return;
 		}
-		$post = $posts[0];
 		lumora_tags_tag_once( $post );
 		// Read again: a stop meanwhile is kept.
-		$now            = lumora_tags_backfill_state();
-		$now['after']   = $post;
-		$now['done']    = $state['done'] + 1;
-		$now['running'] = $now['running'] && $state['running'];
+		$now          = lumora_tags_backfill_state();
+		$now['after'] = $post;
+		$now['done']  = $state['done'] + 1;
 		update_option( LUMORA_TAGS_BACKFILL, $now, false );
 	} while ( microtime( true ) < $until );
 	wp_schedule_single_event( time(), 'lumora_tags_backfill' );
